@@ -1,0 +1,122 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace KV
+{
+
+class ScreenManager;
+class AssetManager;
+class ConfigManager;
+class InputManager;
+class ParticleManager;
+class GameCore;
+class MusicPlayer;
+class ShaderAsset;
+class TScreen;
+
+enum AspectRatio : int32_t
+{
+    Aspect4x3 = 0,
+    Aspect16x9 = 1,
+    Aspect16x10 = 2
+};
+
+// The message queue: signed codes without data, first in first out, seen by every active screen.
+using MessageQueue = std::vector<int32_t>;
+
+// The one application object: owns the window, the log and every manager, and runs the main loop.
+class Core
+{
+public:
+    Core(int argc, char** argv);
+    ~Core();
+
+    int32_t Run();
+    void Quit(int32_t code);
+    void ApplyScreenShader(sf::Shader* shader);
+    void ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen);
+    AspectRatio GetAspect();
+    void TakeScreenshot();
+
+    // --- pieces of the frame, public so the loop's rules can be exercised one by one ---
+    // Window events of one frame (at most 15), the focus test and input polling.
+    void ProcessEvents();
+    // Hands every queued code to the eligible screens, including codes queued meanwhile.
+    void DeliverMessages();
+    // Clamps one frame's duration, adds it to the accumulator and runs the fixed updates it
+    // pays for. Returns the number of fixed updates run.
+    int RunFixedUpdates(double frameSeconds);
+    // One fixed-update step of the screen-wide fade.
+    void UpdateScreenFade();
+    // The graphics check's message text; empty when the card is good enough.
+    static std::string GpuCheckMessage(unsigned int maxTextureSize, bool shadersAvailable);
+    // Default display size for a desktop of the given size, with the log line that names it.
+    static sf::Vector2u DefaultDisplaySize(unsigned int desktopWidth, unsigned int desktopHeight,
+                                           std::string* logLine);
+    // Next screenshot number for a folder holding the given file names.
+    static int NextScreenshotNumber(const std::vector<std::string>& fileNames);
+
+    std::string mWindowTitle;
+    sf::VideoMode mVideoMode;
+    sf::RenderWindow mWindow;
+    sf::ContextSettings mContextSettings;
+    uint32_t mWindowStyle;
+    int32_t mExitCode;
+    sf::Texture mScreenCopy;
+    ScreenManager* mScreenManager;
+    AssetManager* mAssetManager;
+    ConfigManager* mConfigManager;
+    InputManager* mInputManager;
+    MessageQueue* mMessages;
+    ParticleManager* mParticleManager;
+    GameCore* mGameCore;
+    MusicPlayer* mMusicPlayer;
+    std::ofstream mLog;
+    int32_t mFrameSleepMs;
+    int32_t mUpdatesPerSecond;
+    double mAccumulator;
+    bool mEscapeQuits;
+    float mScreenFadeValue;
+    float mScreenFadeTarget;
+    bool mScreenFading;
+    float mScreenFadeSpeed;
+    ShaderAsset* mFadeShader;
+    double mStepSeconds;
+    sf::Clock mFrameTimeClock;
+    sf::Time mLastFrameTime;
+    bool mLoadingScreenShown;
+    int32_t mAspect;
+    bool mAspectDirty;
+    int32_t mArgc;
+    char** mArgv;
+    bool mGpuCheck;
+    bool mRunning;
+    bool mHasFocus;
+    bool mBackgroundLoading;
+    bool mShowCursor;
+    bool mCursorShown;
+    sf::Sprite* mCursorSprite;
+
+private:
+    void Init();
+    void LoadSettings();
+    void HandleCommandLine();
+    void CreateStartupScreens();
+    void Loop();
+    void Cleanup();
+    void DrawFrame();
+    // Centres a windowed game on the desktop (the library's own placement is off on wide screens).
+    void PlaceWindow();
+
+    // True when a screen may see events, messages and input: active, no background load
+    // showing, and activated at least 50 ms ago.
+    bool ScreenReady(const TScreen* screen) const;
+};
+
+} // namespace KV

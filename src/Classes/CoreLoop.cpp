@@ -1,0 +1,256 @@
+// The main loop of Core: frames, events, messages, fixed updates, the screen-wide fade and
+// screenshots. Kept apart from the start-up and shut-down code in Core.cpp.
+#include "Classes/Core.h"
+
+#include "Classes/ScreenManager.h"
+#include "Interfaces/TScreen.h"
+#include "Platform/Platform.h"
+#include "screens/BackgroundArcade.h"
+#include "screens/BackgroundBlue.h"
+#include "screens/GameMain.h"
+#include "screens/GameOver.h"
+#include "screens/GamePauseMenu.h"
+#include "screens/GameTutorial.h"
+#include "screens/MenuConfirm.h"
+#include "screens/MenuCredits.h"
+#include "screens/MenuLevelSelect.h"
+#include "screens/MenuMain.h"
+#include "screens/PreloadAssets.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace KV
+{
+
+namespace
+{
+constexpr int kMaxEventsPerFrame = 15;
+// A screen sees events, messages and input only this long after its activation, so that the
+// key press which opened it does not also act on it.
+constexpr sf::Int32 kActivationDelayMs = 50;
+// Longest frame the game catches up on: a stall of any length advances play by this much.
+constexpr double kMaxFrameSeconds = 0.25;
+} // namespace
+
+void Core::CreateStartupScreens()
+{
+    mLog << "Core::CreateStartupScreens() Adding startup screens..." << std::endl;
+    // Registration order is drawing order: backgrounds first, overlays last.
+    mScreenManager->RegisterScreen(new PreloadAssets(), "preload_assets", true, true);
+    mScreenManager->RegisterScreen(new BackgroundArcade(), "bg_arcade", false, false);
+    mScreenManager->RegisterScreen(new BackgroundBlue(), "bg_blue", false, false);
+    mScreenManager->RegisterScreen(new MenuMain(), "menu_main", false, false);
+    mScreenManager->RegisterScreen(new MenuCredits(), "menu_credits", false, false);
+    mScreenManager->RegisterScreen(new MenuLevelSelect(), "menu_levelselect", false, false);
+    mScreenManager->RegisterScreen(new MenuConfirm(), "menu_confirm", false, false);
+    mScreenManager->RegisterScreen(new GameMain(), "game_main", false, false);
+    mScreenManager->RegisterScreen(new GameOver(), "game_over", false, false);
+    mScreenManager->RegisterScreen(new GamePauseMenu(), "game_pausemenu", false, false);
+    mScreenManager->RegisterScreen(new GameTutorial(), "game_tutorial", false, false);
+}
+
+bool Core::ScreenReady(const TScreen* screen) const
+{
+    return screen->mActive && !mLoadingScreenShown &&
+           screen->mActivationClock.getElapsedTime().asMilliseconds() >= kActivationDelayMs;
+}
+
+void Core::Loop()
+{
+    mLog << "Core::Loop() Entering main loop" << std::endl;
+    mStepSeconds = 1.0 / mUpdatesPerSecond;
+    mAccumulator = 0.0;
+    mScreenFading = false; // a fade started before the loop is dropped
+    sf::sleep(sf::milliseconds(500));
+
+    while (mRunning)
+    {
+        if (!mWindow.isOpen())
+            break;
+        mLastFrameTime = mFrameTimeClock.restart();
+        // Input manager: a new frame begins (per-frame edges cleared) here.
+        ProcessEvents();
+        DeliverMessages();
+        if (mHasFocus && mScreenManager)
+            for (auto& entry : mScreenManager->mScreens)
+                if (entry.second->mFocused && ScreenReady(entry.second))
+                    entry.second->HandleInput();
+        // Music player: its per-frame update here.
+        RunFixedUpdates(mLastFrameTime.asSeconds());
+        DrawFrame();
+        // Screenshot key (F12, one-shot through the input manager) here.
+        if (mFrameSleepMs >= 1)
+            sf::sleep(sf::milliseconds(mFrameSleepMs));
+    }
+    mLog << "Core::Loop() Exiting main loop" << std::endl;
+}
+
+void Core::ProcessEvents()
+{
+    sf::Event event;
+    for (int handled = 0; handled < kMaxEventsPerFrame && mWindow.pollEvent(event); ++handled)
+    {
+        if (event.type == sf::Event::LostFocus)
+            mHasFocus = false;
+        else if (event.type == sf::Event::GainedFocus)
+            mHasFocus = true;
+        else if (event.type == sf::Event::KeyPressed && mHasFocus && mEscapeQuits &&
+                 event.key.code == sf::Keyboard::Escape)
+            Quit(0); // the frame still completes
+        // Input manager: sees the event here while the window has focus.
+        if (mScreenManager)
+            for (auto& entry : mScreenManager->mScreens)
+                if (entry.second->mFocused && ScreenReady(entry.second))
+                    entry.second->HandleEvent(event);
+    }
+
+    // The desktop's word on focus overrides what the events said.
+    mHasFocus = Platform::WindowHasFocus(mWindow);
+    if (mHasFocus && mCursorShown)
+    {
+        mWindow.setMouseCursorVisible(false);
+        mCursorShown = false;
+    }
+    else if (!mHasFocus && !mCursorShown)
+    {
+        mWindow.setMouseCursorVisible(true);
+        mCursorShown = true;
+    }
+    // Input manager: polls keyboard, mouse and gamepad here while the window has focus.
+}
+
+void Core::DeliverMessages()
+{
+    if (!mMessages || !mScreenManager)
+        return;
+    // Codes appended while delivering are delivered in this same frame.
+    while (!mMessages->empty())
+    {
+        const int32_t code = mMessages->front();
+        mMessages->erase(mMessages->begin());
+        for (auto& entry : mScreenManager->mScreens)
+            if (ScreenReady(entry.second))
+                entry.second->HandleMessage(code);
+    }
+}
+
+int Core::RunFixedUpdates(double frameSeconds)
+{
+    double t = frameSeconds;
+    const double shortest = mFrameSleepMs / 1100.0;
+    if (t > kMaxFrameSeconds)
+        t = kMaxFrameSeconds;
+    else if (t < shortest)
+        t = shortest;
+    mAccumulator += t;
+
+    int updates = 0;
+    while (mStepSeconds <= mAccumulator)
+    {
+        // Particle manager: its fixed update here, when it has at least one system.
+        if (mScreenManager)
+            for (auto& entry : mScreenManager->mScreens)
+            {
+                TScreen* screen = entry.second;
+                if (!screen->mActive)
+                    continue;
+                screen->mTime += 5.f * static_cast<float>(mStepSeconds);
+                if (mLoadingScreenShown || screen->mLoading)
+                    continue;
+                if (screen->mFading)
+                    screen->UpdateFade();
+                screen->Update();
+            }
+        if (mScreenFading)
+            UpdateScreenFade();
+        mAccumulator -= mStepSeconds;
+        ++updates;
+    }
+    return updates;
+}
+
+void Core::UpdateScreenFade()
+{
+    const float delta = (mScreenFadeTarget - mScreenFadeValue) / 70.f * mScreenFadeSpeed;
+    float step;
+    if (delta >= 0.f)
+        step = delta > 0.01f ? delta : 0.01f;
+    else
+        step = delta < -0.01f ? delta : -0.01f;
+    mScreenFadeValue = std::min(1.f, std::max(0.f, mScreenFadeValue + step));
+    if (std::fabs(mScreenFadeTarget - mScreenFadeValue) < 0.001f)
+    {
+        mScreenFadeValue = mScreenFadeTarget;
+        mScreenFading = false;
+        if (mMessages)
+            mMessages->push_back(mScreenFadeTarget == 0.f ? 6 : 5);
+    }
+    // Fade shader: "phase" = mScreenFadeValue here, on every step.
+}
+
+void Core::DrawFrame()
+{
+    mWindow.clear(sf::Color(0, 0, 0, 255));
+    if (mScreenManager)
+        for (auto& entry : mScreenManager->mScreens)
+        {
+            TScreen* screen = entry.second;
+            if (mLoadingScreenShown)
+            {
+                if (screen->mLoading)
+                    screen->DrawLoadingScreen();
+            }
+            else if (screen->mActive)
+                screen->Draw(mWindow);
+        }
+    // Fade shader pass (only while the frame is darkened) and the game cursor here.
+    mWindow.display();
+}
+
+int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)
+{
+    int largest = 0;
+    for (const std::string& name : fileNames)
+    {
+        // Only "screenshot" + digits + ".png" counts; anything else in the folder is skipped.
+        if (name.size() < 15 || name.compare(0, 10, "screenshot") != 0 ||
+            name.compare(name.size() - 4, 4, ".png") != 0)
+            continue;
+        const std::string middle = name.substr(10, name.size() - 14);
+        if (middle.size() > 9 || !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        largest = std::max(largest, std::atoi(middle.c_str()));
+    }
+    return largest + 1;
+}
+
+void Core::TakeScreenshot()
+{
+    namespace fs = boost::filesystem;
+    const fs::path dir("screenshots/");
+    std::vector<std::string> names;
+    try
+    {
+        if (!fs::exists(dir) && !fs::create_directory(dir))
+            return;
+        for (fs::directory_iterator it(dir), end; it != end; ++it)
+            if (!fs::is_directory(it->status()))
+                names.push_back(it->path().filename().string());
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        mLog << "Catched a boost::filesystem exception: " << e.what() << std::endl;
+    }
+    const int number = NextScreenshotNumber(names);
+    sf::Texture capture;
+    if (!capture.create(mWindow.getSize().x, mWindow.getSize().y))
+        return;
+    capture.update(mWindow);
+    capture.copyToImage().saveToFile("screenshots/screenshot" + std::to_string(number) + ".png");
+}
+
+} // namespace KV

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sf
+{
+class Window;
+}
+
+namespace KV
+{
+namespace Platform
+{
+
+// A blocking message with a caption and an error icon. Goes to stderr as well, so that a
+// failure is never silent even where no message box can be shown.
+void ShowErrorBox(const std::string& caption, const std::string& text);
+
+// Whether the game window is the one the desktop has in front.
+bool WindowHasFocus(const sf::Window& window);
+
+// Brings the window to the front (the first time the main menu opens).
+void BringWindowToFront(sf::Window& window);
+
+// Test seams: replace the platform behaviour so tests can observe calls without a desktop.
+// Pass an empty function to restore the real behaviour.
+void SetErrorBoxHandler(std::function<void(const std::string&, const std::string&)> handler);
+void SetFocusQuery(std::function<bool(const sf::Window&)> query);
+
+} // namespace Platform
+} // namespace KV

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Interfaces/TScreen.h"
+
+namespace KV
+{
+
+// The pause menu over the game.
+class GamePauseMenu : public TScreen
+{
+public:
+    void LoadContent() override;
+    void UnloadContent() override;
+    void HandleInput() override;
+    void HandleEvent(const sf::Event& event) override;
+    void Update() override;
+    void Draw(sf::RenderWindow& window) override;
+};
+
+} // namespace KV

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace KV
+{
+namespace test
+{
+
+// Runs a test in a fresh folder of its own: the game writes log.txt and its settings files
+// into the working directory, and tests run in parallel.
+class ScratchDir
+{
+public:
+    ScratchDir()
+    {
+        namespace fs = boost::filesystem;
+        mOld = fs::current_path();
+        mPath = fs::temp_directory_path() / fs::unique_path("tilvan-test-%%%%-%%%%-%%%%");
+        fs::create_directories(mPath);
+        fs::current_path(mPath);
+    }
+    ~ScratchDir()
+    {
+        namespace fs = boost::filesystem;
+        boost::system::error_code ec;
+        fs::current_path(mOld, ec);
+        fs::remove_all(mPath, ec);
+    }
+    const boost::filesystem::path& Path() const { return mPath; }
+
+private:
+    boost::filesystem::path mOld;
+    boost::filesystem::path mPath;
+};
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+} // namespace test
+} // namespace KV

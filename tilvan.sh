@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Tilvan's two front doors:
+#   ./tilvan.sh run    install what is missing, build, make the game data, start the game
+#   ./tilvan.sh test   the same set-up, then every test, headless under Xvfb
+# Both are idempotent: a second call only rebuilds what changed.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="${TILVAN_BUILD_DIR:-$ROOT/build}"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+say() { printf 'tilvan: %s\n' "$*"; }
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v -E '^\s*(#|$)' "$ROOT/scripts/packages.txt")
+    for p in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "installing missing packages: ${missing[*]}"
+    local SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { say "need root or sudo to install: ${missing[*]}"; exit 1; }
+        SUDO="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${TILVAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake --build "$BUILD" -j "$JOBS"
+}
+
+cmd="${1:-}"
+case "$cmd" in
+    run)
+        install_packages
+        build
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            say "no display found (DISPLAY is not set): the game needs a desktop session to open its window."
+            exit 1
+        fi
+        cd "$BUILD/game"
+        shift
+        exec ./tilvan "$@"
+        ;;
+    test)
+        install_packages
+        build
+        cd "$BUILD"
+        # One virtual display for the whole run; the end-to-end tests start their own
+        # displays at the sizes they need.
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            ctest --output-on-failure -j "$JOBS" --timeout 900
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac
