@@ -347,8 +347,8 @@ TEST_F(VirtualPad, EachStickDirectionCodeReadsItsAxis)
         Frame(input);
         for (uint32_t code = InputManager::kLeftStickUp; code <= InputManager::kRightStickLeft; ++code)
         {
-            if (code != c.code)
-                EXPECT_FALSE(input.PadAxisPressed(code)) << std::hex << c.code << " fired " << code;
+            const bool fired = code != c.code && input.PadAxisPressed(code);
+            EXPECT_FALSE(fired) << std::hex << c.code << " fired " << code;
         }
         EXPECT_TRUE(input.PadAxisPressed(c.code)) << std::hex << c.code;
         Axis(c.axis, 0);
