@@ -1,6 +1,7 @@
 // The pack reader on hand-made packs: the format's corner cases, and damaged packs that must
 // fail with the reader's messages instead of crashing, over-allocating or leaking bytes.
 #include "Assets/PakReader.h"
+#include "PakReaderTestPack.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,12 @@ using namespace KV;
 namespace
 {
 
-std::string U32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-}
+using test::MakePak;
+using test::U32;
 
-std::string Record(uint32_t size, uint32_t offset, const std::string& nameField)
+std::string Record(uint32_t size, uint32_t offset, const std::string& name)
 {
-    std::string name = nameField;
-    name.resize(32, '\0');
-    return U32(size) + U32(offset) + name;
-}
-
-// Entries laid out after a directory of exactly their records.
-std::string Pack(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& key = "")
-{
-    std::string directory, data;
-    uint32_t offset = 7 + 40 * static_cast<uint32_t>(entries.size());
-    for (const auto& e : entries)
-    {
-        std::string bytes = e.second;
-        for (size_t i = 0; !key.empty() && i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
-        directory += Record(static_cast<uint32_t>(bytes.size()), offset, e.first);
-        data += bytes;
-        offset += static_cast<uint32_t>(bytes.size());
-    }
-    return "KPK" + U32(static_cast<uint32_t>(directory.size())) + directory + data;
+    return test::PakRecord(size, offset, name);
 }
 
 struct PakFixture : ::testing::Test
@@ -144,7 +121,7 @@ TEST_F(PakFixture, DamagedPacksFailWithTheReadersMessages)
         const char* openOutput;
         const char* entryOutput;
     } cases[] = {
-        {"lower-case magic", Pack({{"a", "x"}}).replace(0, 3, "kpk"),
+        {"lower-case magic", MakePak({{"a", "x"}}).replace(0, 3, "kpk"),
          "Invalid PakFile: Format not detected\n", "PakFile Error: File cannot be found: a\n"},
         {"empty file", "", "Invalid PakFile: Format not detected\n",
          "PakFile Error: File cannot be found: a\n"},
@@ -187,7 +164,7 @@ TEST_F(PakFixture, MissingPackAndReaderWithoutFile)
 
 TEST_F(PakFixture, ReadsStopAtTheEndOfTheCurrentEntry)
 {
-    ASSERT_TRUE(OpenBytes(Pack({{"a.png", "first"}, {"b.png", "SECOND"}})));
+    ASSERT_TRUE(OpenBytes(MakePak({{"a.png", "first"}, {"b.png", "SECOND"}})));
     bool ok = false;
     OpenEntryOutput("a.png", &ok);
     ASSERT_TRUE(ok);
@@ -229,7 +206,7 @@ TEST_F(PakFixture, ScrambledEntriesRestartTheKeyAtEveryRequest)
 {
     const std::string key = "Q7vTm2LxR9cWp4ZkHs8N";
     const std::string text = "uniform sampler2D texture; // longer than the twenty-byte key";
-    ASSERT_TRUE(OpenBytes(Pack({{"pad.fx", "zz"}, {"fade.fx", text}}, key)));
+    ASSERT_TRUE(OpenBytes(MakePak({{"pad.fx", "zz"}, {"fade.fx", text}}, key)));
     reader.SetKey(key);
     bool ok = false;
     for (int pass = 0; pass < 2; ++pass) // the same bytes both times
