@@ -1,6 +1,7 @@
 #include "Classes/Core.h"
 
 #include "Classes/ConfigManager.h"
+#include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -129,7 +130,8 @@ void Core::Init()
     // Input manager: created here.
     // Particle manager: created here.
     mMessages = new MessageQueue();
-    // Game model: created here.
+    mGameCore = new GameCore();
+    mGameCore->Init(this);
     // Music player: created here.
     // Fade shader ("shader_fade" / "fade.fx", "phase" = 1) and the game cursor: loaded here.
     mShowCursor = false;
@@ -223,7 +225,8 @@ void Core::HandleCommandLine()
 void Core::Cleanup()
 {
     mLog << "Core::Cleanup() Doing the cleanup" << std::endl;
-    // Game model: deleted here, first.
+    delete mGameCore;
+    mGameCore = nullptr;
     delete mScreenManager;
     mScreenManager = nullptr;
     // Asset manager: deleted here.
