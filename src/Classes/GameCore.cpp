@@ -14,9 +14,9 @@ GameCore::~GameCore() = default;
 const std::map<std::string, int32_t>& GameCore::DefaultBindings()
 {
     static const std::map<std::string, int32_t> defaults = {
-        {"keyboard_left", 71},         {"keyboard_right", 72},       {"keyboard_swap", 57},
-        {"keyboard_drop", 74},         {"gamepad_pri_left", 65571},  {"gamepad_pri_right", 65569},
-        {"gamepad_alt_left", 4},       {"gamepad_alt_right", 8},     {"gamepad_swap", 65585},
+        {"keyboard_left", 71},   {"keyboard_right", 72},      {"keyboard_swap", 57},
+        {"keyboard_drop", 74},   {"gamepad_pri_left", 65571}, {"gamepad_pri_right", 65569},
+        {"gamepad_alt_left", 4}, {"gamepad_alt_right", 8},    {"gamepad_swap", 65585},
         {"gamepad_drop", 4096}};
     return defaults;
 }

@@ -28,11 +28,12 @@ GameBoard::GameBoard(const GameBoard& other, GameCore* model, std::mt19937* rand
       mDirections(other.mDirections), allColoursOff(other.allColoursOff), colourEnabled(other.colourEnabled),
       spawnLists(other.spawnLists), mSpawnCounters(other.mSpawnCounters), mQueue(other.mQueue),
       mQueueIndex(other.mQueueIndex), mSwapTimer(other.mSwapTimer), mSwapColumn(other.mSwapColumn),
-      mResult(other.mResult), mResultShown(other.mResultShown), mPaused(other.mPaused), mHasLevel(other.mHasLevel),
-      mTimerClockMs(other.mTimerClockMs), mShakeX(other.mShakeX), mShakeY(other.mShakeY),
-      mShakeStrength(other.mShakeStrength), mBlastX(other.mBlastX), mBlastY(other.mBlastY),
-      mBlastStrength(other.mBlastStrength), mSplitPhase(other.mSplitPhase), mSplitOffsets(other.mSplitOffsets),
-      mSheetSizes(other.mSheetSizes), mModel(model), mRandom(random), mMessages(nullptr)
+      mResult(other.mResult), mResultShown(other.mResultShown), mPaused(other.mPaused),
+      mHasLevel(other.mHasLevel), mTimerClockMs(other.mTimerClockMs), mShakeX(other.mShakeX),
+      mShakeY(other.mShakeY), mShakeStrength(other.mShakeStrength), mBlastX(other.mBlastX),
+      mBlastY(other.mBlastY), mBlastStrength(other.mBlastStrength), mSplitPhase(other.mSplitPhase),
+      mSplitOffsets(other.mSplitOffsets), mSheetSizes(other.mSheetSizes), mModel(model), mRandom(random),
+      mMessages(nullptr)
 {
     mBlocks.reserve(other.mBlocks.size());
     for (const auto& b : other.mBlocks)
@@ -52,9 +53,15 @@ void GameBoard::Post(int32_t code)
         mMessages->push_back(code);
 }
 
-int GameBoard::RandomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(*mRandom); }
+int GameBoard::RandomInt(int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(*mRandom);
+}
 
-float GameBoard::RandomReal(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(*mRandom); }
+float GameBoard::RandomReal(float lo, float hi)
+{
+    return std::uniform_real_distribution<float>(lo, hi)(*mRandom);
+}
 
 std::vector<BoardEvent> GameBoard::TakeEvents()
 {
@@ -217,9 +224,15 @@ bool GameBoard::StartLevel()
     return true;
 }
 
-void GameBoard::MoveLeft() { mSelectorColumn = std::max(mSelectorColumn - 1, 0); }
+void GameBoard::MoveLeft()
+{
+    mSelectorColumn = std::max(mSelectorColumn - 1, 0);
+}
 
-void GameBoard::MoveRight() { mSelectorColumn = std::min(mSelectorColumn + 1, 4); }
+void GameBoard::MoveRight()
+{
+    mSelectorColumn = std::min(mSelectorColumn + 1, 4);
+}
 
 void GameBoard::Swap()
 {

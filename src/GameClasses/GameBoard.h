@@ -20,10 +20,10 @@ class GameCore;
 // What the well reports to the screen that owns it, besides the message codes it posts.
 enum class BoardEventType
 {
-    BlockDied,     // a block's death completed: burst of its kind at its cell
-    HardLanding,   // a block came down fast on the floor or a resting block
-    TickTock,      // the Arcade clock went from 6 to 5 seconds: start "sound_ticktock"
-    TutorialDue    // the tutorial of this mode is due (already marked shown and saved)
+    BlockDied,   // a block's death completed: burst of its kind at its cell
+    HardLanding, // a block came down fast on the floor or a resting block
+    TickTock,    // the Arcade clock went from 6 to 5 seconds: start "sound_ticktock"
+    TutorialDue  // the tutorial of this mode is due (already marked shown and saved)
 };
 
 struct BoardEvent

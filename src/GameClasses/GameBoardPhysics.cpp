@@ -29,9 +29,18 @@ bool Overlap(const sf::FloatRect& a, const sf::FloatRect& b)
     return left < right && top < bottom;
 }
 
-int ColumnOf(const Block& b) { return static_cast<int>(b.mRect.left / 50.0); }
-int RowOf(const Block& b) { return static_cast<int>(b.mRect.top / 50.0f); }
-bool OnBoard(int c, int r) { return c >= 0 && c < kBoardColumns && r >= 0 && r < kBoardRows; }
+int ColumnOf(const Block& b)
+{
+    return static_cast<int>(b.mRect.left / 50.0);
+}
+int RowOf(const Block& b)
+{
+    return static_cast<int>(b.mRect.top / 50.0f);
+}
+bool OnBoard(int c, int r)
+{
+    return c >= 0 && c < kBoardColumns && r >= 0 && r < kBoardRows;
+}
 } // namespace
 
 void GameBoard::HardLanding(Block& block, bool onFloor)
@@ -144,7 +153,8 @@ void GameBoard::PhysicsStep()
                     if (p == m || p->mRemoved ||
                         static_cast<int>(p->mRect.top) < static_cast<int>(m->mRect.top))
                         continue;
-                    const sf::FloatRect probe(m->mRect.left, std::min(m->mRect.top + kStep * m->mVelocity, kFloor),
+                    const sf::FloatRect probe(m->mRect.left,
+                                              std::min(m->mRect.top + kStep * m->mVelocity, kFloor),
                                               m->mRect.width, kCell + 1.f);
                     if (!Overlap(probe, p->mRect))
                         continue;
@@ -212,7 +222,10 @@ void GameBoard::PhysicsStep()
         MatchingPass();
 }
 
-bool GameBoard::CellVisited(const Cell& cell) const { return mVisitedMask[cell.r * kBoardColumns + cell.c] != 0; }
+bool GameBoard::CellVisited(const Cell& cell) const
+{
+    return mVisitedMask[cell.r * kBoardColumns + cell.c] != 0;
+}
 
 void GameBoard::SetDying(Block& block, float delay, std::vector<Block*>& hit)
 {

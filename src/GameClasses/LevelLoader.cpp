@@ -12,10 +12,13 @@ namespace
 {
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+int16_t ReadI16(const uint8_t* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
 void WriteU32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -63,8 +66,8 @@ void LevelRecord::ToBytes(uint8_t* bytes) const
 
 LevelLoader::LevelLoader(const std::string& filepath, std::ostream* log) : mFilepath(filepath), mLog(log) {}
 
-bool LevelLoader::Parse(const std::string& bytes, std::vector<LevelRecord>& arcade, std::vector<LevelRecord>& puzzle,
-                        std::string* problem)
+bool LevelLoader::Parse(const std::string& bytes, std::vector<LevelRecord>& arcade,
+                        std::vector<LevelRecord>& puzzle, std::string* problem)
 {
     arcade.clear();
     puzzle.clear();
@@ -102,7 +105,8 @@ bool LevelLoader::Parse(const std::string& bytes, std::vector<LevelRecord>& arca
     return false;
 }
 
-std::string LevelLoader::Serialise(const std::vector<LevelRecord>& arcade, const std::vector<LevelRecord>& puzzle)
+std::string LevelLoader::Serialise(const std::vector<LevelRecord>& arcade,
+                                   const std::vector<LevelRecord>& puzzle)
 {
     std::string out(8 + (arcade.size() + puzzle.size()) * LevelRecord::kSize, '\0');
     auto* p = reinterpret_cast<uint8_t*>(&out[0]);
@@ -138,8 +142,8 @@ void LevelLoader::LoadLevels()
     std::string problem;
     const bool whole = Parse(bytes, mArcadeLevels, mPuzzleLevels, &problem);
     if (!problem.empty() && mLog)
-        *mLog << "LevelLoader::LoadLevels() " << (whole ? "Warning: " : "Damaged level file, ") << problem << ": "
-              << mFilepath << std::endl;
+        *mLog << "LevelLoader::LoadLevels() " << (whole ? "Warning: " : "Damaged level file, ") << problem
+              << ": " << mFilepath << std::endl;
     mFileRead = true;
 }
 

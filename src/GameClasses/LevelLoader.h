@@ -51,7 +51,8 @@ public:
     // `problem`. Returns false when the file was cut or malformed; the lists hold what was good.
     static bool Parse(const std::string& bytes, std::vector<LevelRecord>& arcade,
                       std::vector<LevelRecord>& puzzle, std::string* problem);
-    static std::string Serialise(const std::vector<LevelRecord>& arcade, const std::vector<LevelRecord>& puzzle);
+    static std::string Serialise(const std::vector<LevelRecord>& arcade,
+                                 const std::vector<LevelRecord>& puzzle);
 
     std::vector<LevelRecord> mArcadeLevels;
     std::vector<LevelRecord> mPuzzleLevels;
