@@ -29,7 +29,7 @@ GameBoard::GameBoard(const GameBoard& other, GameCore* model, std::mt19937* rand
       spawnLists(other.spawnLists), mSpawnCounters(other.mSpawnCounters), mQueue(other.mQueue),
       mQueueIndex(other.mQueueIndex), mSwapTimer(other.mSwapTimer), mSwapColumn(other.mSwapColumn),
       mResult(other.mResult), mResultShown(other.mResultShown), mPaused(other.mPaused),
-      mHasLevel(other.mHasLevel), mTimerClockMs(other.mTimerClockMs), mShakeX(other.mShakeX),
+      mHasLevel(other.mHasLevel), mTimerUpdates(other.mTimerUpdates), mShakeX(other.mShakeX),
       mShakeY(other.mShakeY), mShakeStrength(other.mShakeStrength), mBlastX(other.mBlastX),
       mBlastY(other.mBlastY), mBlastStrength(other.mBlastStrength), mSplitPhase(other.mSplitPhase),
       mSplitOffsets(other.mSplitOffsets), mSheetSizes(other.mSheetSizes), mModel(model), mRandom(random),
@@ -174,7 +174,7 @@ bool GameBoard::StartLevel()
     {
         mModel->mTimeLeft = level->limit;
         mModel->mDestroyLeft = level->destroyCount;
-        mTimerClockMs = 0.0;
+        mTimerUpdates = 0;
     }
     else if (level && mModel->mGameMode == Puzzle)
     {
@@ -351,11 +351,11 @@ void GameBoard::ArcadeClockStep()
     if (mModel->mGameMode != Arcade || !mHasLevel)
         return;
     // The tick clock runs on while paused, like a wall clock; only the countdown waits.
-    mTimerClockMs += kStep * 1000.0;
-    if (mResult == 0 && !mPaused && mTimerClockMs > 1000.0)
+    mTimerUpdates += 1;
+    if (mResult == 0 && !mPaused && mTimerUpdates * 1000 > 1000 * 120)
     {
         mModel->mTimeLeft -= 1;
-        mTimerClockMs = 0.0;
+        mTimerUpdates = 0;
         if (mModel->mTimeLeft == 5)
             mEvents.push_back(BoardEvent{BoardEventType::TickTock});
     }

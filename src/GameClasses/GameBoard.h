@@ -128,7 +128,9 @@ public:
     bool mResultShown = false;
     bool mPaused = false;
     bool mHasLevel = false;
-    double mTimerClockMs = 0.0; // the Arcade one-second tick, advanced by the fixed step
+    // The Arcade one-second tick's clock, in fixed updates since it was last restarted: it
+    // ticks once it shows more than 1000 ms, i.e. at the 121st update.
+    int32_t mTimerUpdates = 0;
 
     // --- shakes and flash, read by the screen and by the lose and Puzzle tests ---
     float mShakeX = 0.f;

@@ -302,6 +302,14 @@ bool LevelSource::Validate(const SourceLevel& level, std::vector<std::string>& e
             }
         }
     }
+    // A metal piece never falls: dropped, it would hang in the top row for good.
+    for (int i = 0; i < kBoardCells; ++i)
+        if (r.spawnGrid[i] == TypeMetal)
+        {
+            error("spawn row " + std::to_string(i / kBoardColumns + 1) + " column " +
+                  std::to_string(i % kBoardColumns + 1) + " holds a metal piece; metal cannot be dropped");
+            break;
+        }
     bool anyColour = false;
     for (uint8_t f : r.colourFlags)
         anyColour = anyColour || f != 0;
