@@ -23,6 +23,15 @@ GameBoard::GameBoard(GameCore* model, std::mt19937* random, std::vector<int32_t>
     }
 }
 
+GameBoard::GameBoard() : mModel(nullptr), mRandom(nullptr), mMessages(nullptr)
+{
+    for (int t = 0; t < BlockTypeCount; ++t)
+    {
+        const BlockKind kind = KindOfType(t);
+        mSheetSizes[t] = (kind == Fragile || kind == Metal) ? sf::Vector2u(50, 50) : sf::Vector2u(500, 650);
+    }
+}
+
 GameBoard::GameBoard(const GameBoard& other, GameCore* model, std::mt19937* random)
     : mLanded(other.mLanded), mSelectorColumn(other.mSelectorColumn), mBoardStill(other.mBoardStill),
       mDirections(other.mDirections), allColoursOff(other.allColoursOff), colourEnabled(other.colourEnabled),

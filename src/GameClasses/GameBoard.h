@@ -64,6 +64,12 @@ public:
     GameBoard& operator=(const GameBoard&) = delete;
     virtual ~GameBoard();
 
+protected:
+    // For an owner that is itself the well (the gameplay screen): it attaches the model, its
+    // generator and the message queue once it has them, before the first level starts.
+    GameBoard();
+
+public:
     // --- blocks ---
     std::unique_ptr<Block> CreateBlock(int type, int kind);
     void IdleBehaviour(Block& block, bool preview);
