@@ -3,12 +3,15 @@
 //
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
+//                  [--antialiasing N]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
 // an in-memory Arcade level with a crowded well and no time pressure instead of the level file's. --frametime
 // turns the frame pacing off, plays automatically and writes frame-time figures to REPORT; --hide keeps a
-// screen ("bg_arcade", "game_main") inactive during that run, to see what it costs.
+// screen ("bg_arcade", "game_main") inactive during that run, to see what it costs, and
+// --antialiasing recreates the window with another multisampling level than the game's, for the
+// same reason.
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     double warmup = 3.0, run = 20.0;
     std::string report = "frametime.txt";
     std::vector<std::string> hidden;
+    int antialiasing = -1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -69,6 +73,8 @@ int main(int argc, char** argv)
             benchLevel = true;
         else if (a == "--hide" && i + 1 < argc)
             hidden.push_back(argv[++i]);
+        else if (a == "--antialiasing" && i + 1 < argc)
+            antialiasing = std::atoi(argv[++i]);
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -105,6 +111,11 @@ int main(int argc, char** argv)
             // The same seed gives the same pieces for the same moves at the same moments.
             game->mRandom->seed(seed);
             game->Restart();
+        }
+        if (antialiasing >= 0)
+        {
+            c.mContextSettings.antialiasingLevel = static_cast<unsigned int>(antialiasing);
+            c.ChangeVideoMode(c.mVideoMode, false);
         }
         if (frametime)
         {
