@@ -185,6 +185,9 @@ bool GameBoard::StartLevel()
     }
     mSelectorColumn = 2;
     mResult = 0;
+    // A fresh run has no result on screen yet; without this a restart after a result would
+    // never end by the Arcade clock again.
+    mResultShown = false;
     mModel->mScore = 0;
     mModel->mChain = 0;
     mQueueIndex = 0;
