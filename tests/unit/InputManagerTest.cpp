@@ -444,3 +444,43 @@ TEST_F(VirtualPad, UnpluggedPadReadsAsNoPadAndAPadPluggedInLaterIsFound)
     Frame(input);
     EXPECT_TRUE(input.PadButtonPressed(Gamepad::kY));
 }
+
+TEST(InputKeyboard, TapWithinOneFrameStillCountsOnceAndOnlyInThatFrame)
+{
+    // Press and release in the same frame (a quick tap, or a frame that stalled): the press
+    // must not be lost, nor linger into later frames.
+    InputManager input;
+    input.NewFrame();
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::F12));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::F12));
+    input.HandleEvent(MouseEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left));
+    input.HandleEvent(MouseEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left));
+    EXPECT_FALSE(input.KeyHeld(sf::Keyboard::F12));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::F12));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::F12));
+    EXPECT_TRUE(input.MouseButtonPressed(sf::Mouse::Left));
+    EXPECT_FALSE(input.MouseButtonPressed(sf::Mouse::Left));
+
+    // Two taps in one frame are two presses.
+    input.NewFrame();
+    for (int i = 0; i < 2; ++i)
+    {
+        input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Space));
+        input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::Space));
+    }
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Space));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::Space));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::Space));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::Space));
+
+    // A tap nobody asked for is gone in the next frame; a consumed press leaves no tap.
+    input.NewFrame();
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::A));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::A));
+    input.NewFrame();
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::A));
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::B));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::B));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::B));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::B));
+}
