@@ -3,6 +3,7 @@
 #include "Assets/ShaderPakKey.h"
 #include "Classes/AssetManager.h"
 #include "Classes/ConfigManager.h"
+#include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
@@ -136,7 +137,8 @@ void Core::Init()
     mLog << "InputManager::Init() InputManager initialized." << std::endl;
     // Particle manager: created here.
     mMessages = new MessageQueue();
-    // Game model: created here.
+    mGameCore = new GameCore();
+    mGameCore->Init(this);
     // Music player: created here.
     mFadeShader = mAssetManager->LoadShader("shader_fade", "fade.fx");
     mFadeShader->mAsset->setUniform("phase", 1.f);
@@ -235,7 +237,8 @@ void Core::HandleCommandLine()
 void Core::Cleanup()
 {
     mLog << "Core::Cleanup() Doing the cleanup" << std::endl;
-    // Game model: deleted here, first.
+    delete mGameCore;
+    mGameCore = nullptr;
     delete mScreenManager;
     mScreenManager = nullptr;
     delete mAssetManager;

@@ -143,6 +143,24 @@ wait_window()
     xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || true
 }
 
+# find_window TITLE [SECONDS]: prints the id of a window whose title is exactly TITLE. Also
+# finds windows that set only a UTF-8 title (SDL's message boxes), which `xdotool search --name`
+# misses.
+find_window()
+{
+    local title="$1" limit="${2:-20}" i w
+    for i in $(seq 1 $((limit * 5))); do
+        for w in $(xdotool search --class '.*' 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ]; then
+                echo "$w"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
 # window_size: prints WIDTHxHEIGHT of the game window's drawable area.
 window_size()
 {

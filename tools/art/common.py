@@ -1,0 +1,308 @@
+"""Shared drawing helpers for Tilvan's art generators.
+
+Images are built as float32 numpy arrays of shape (h, w, 4) holding straight (not
+premultiplied) RGBA in 0..1, composited with the helpers below and written as 8-bit PNG.
+Shapes are rasterised by Pillow at a higher resolution and reduced, which gives clean
+anti-aliased edges without any display.
+"""
+
+import json
+import math
+import os
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ASSETS = os.path.join(ROOT, "assets", "art")
+
+
+def load_json(name):
+    with open(os.path.join(ASSETS, name), "r", encoding="utf-8") as f:
+        return json.load(f)
+
+
+PALETTE = load_json("palette.json")
+FONTS = load_json("font.json")
+
+
+def hex_rgb(h):
+    """'#rrggbb' -> (r, g, b) floats in 0..1."""
+    h = h.lstrip("#")
+    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+
+
+def col(name):
+    return hex_rgb(PALETTE[name])
+
+
+# ---------------------------------------------------------------- canvases
+
+
+def canvas(w, h, rgb=(0, 0, 0), a=0.0):
+    img = np.zeros((h, w, 4), np.float32)
+    img[..., 0] = rgb[0]
+    img[..., 1] = rgb[1]
+    img[..., 2] = rgb[2]
+    img[..., 3] = a
+    return img
+
+
+def over(dst, src, x=0, y=0, opacity=1.0):
+    """Alpha-composite src over dst in place, with src's top-left at (x, y)."""
+    h, w = src.shape[:2]
+    H, W = dst.shape[:2]
+    x0, y0 = max(x, 0), max(y, 0)
+    x1, y1 = min(x + w, W), min(y + h, H)
+    if x0 >= x1 or y0 >= y1:
+        return dst
+    s = src[y0 - y:y1 - y, x0 - x:x1 - x]
+    d = dst[y0:y1, x0:x1]
+    sa = s[..., 3:4] * opacity
+    da = d[..., 3:4]
+    oa = sa + da * (1.0 - sa)
+    safe = np.where(oa > 1e-6, oa, 1.0)
+    d[..., :3] = (s[..., :3] * sa + d[..., :3] * da * (1.0 - sa)) / safe
+    d[..., 3:4] = oa
+    return dst
+
+
+def add_light(dst, rgb, amount, x=0, y=0):
+    """Additive light: brightens dst's colour by rgb * amount (amount is a 2-D map).
+
+    Where dst is transparent the light also raises its alpha, so glows can extend past a
+    shape's edge."""
+    h, w = amount.shape
+    H, W = dst.shape[:2]
+    x0, y0 = max(x, 0), max(y, 0)
+    x1, y1 = min(x + w, W), min(y + h, H)
+    if x0 >= x1 or y0 >= y1:
+        return dst
+    a = amount[y0 - y:y1 - y, x0 - x:x1 - x, None]
+    d = dst[y0:y1, x0:x1]
+    light = np.asarray(rgb, np.float32)[None, None, :] * a
+    da = d[..., 3:4]
+    # premultiply, add, un-premultiply
+    pre = d[..., :3] * da + light
+    lum = np.clip(np.max(light, axis=2, keepdims=True), 0, 1)
+    na = np.clip(da + lum * (1 - da), 0, 1)
+    safe = np.where(na > 1e-6, na, 1.0)
+    d[..., :3] = np.clip(pre / safe, 0, 1)
+    d[..., 3:4] = na
+    return dst
+
+
+def solid(mask, rgb, alpha=1.0):
+    """A layer of one colour whose alpha is mask * alpha."""
+    h, w = mask.shape
+    img = canvas(w, h, rgb)
+    img[..., 3] = np.clip(mask * alpha, 0, 1)
+    return img
+
+
+def gradient_layer(mask, top_rgb, bottom_rgb, alpha=1.0, y0=None, y1=None):
+    h, w = mask.shape
+    y0 = 0 if y0 is None else y0
+    y1 = h if y1 is None else y1
+    t = np.clip((np.arange(h, dtype=np.float32) - y0) / max(y1 - y0, 1), 0, 1)[:, None]
+    img = np.zeros((h, w, 4), np.float32)
+    for i in range(3):
+        img[..., i] = top_rgb[i] * (1 - t) + bottom_rgb[i] * t
+    img[..., 3] = np.clip(mask * alpha, 0, 1)
+    return img
+
+
+def to_image(img):
+    arr = np.clip(img, 0, 1)
+    arr = (arr * 255.0 + 0.5).astype(np.uint8)
+    # fully transparent pixels keep no stray colour: keeps files small and diffs stable
+    arr[arr[..., 3] == 0, :3] = 0
+    return Image.fromarray(arr, "RGBA")
+
+
+def from_image(im):
+    return np.asarray(im.convert("RGBA"), np.float32) / 255.0
+
+
+def save_png(img, path):
+    """Writes a PNG with no time stamp or other varying metadata."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    im = img if isinstance(img, Image.Image) else to_image(img)
+    im.save(path, "PNG", compress_level=6)
+
+
+# ---------------------------------------------------------------- masks
+
+SS = 4  # supersampling factor for shapes
+
+
+def _reduce(im, w, h):
+    return np.asarray(im.resize((w, h), Image.BOX), np.float32) / 255.0
+
+
+def shape_mask(w, h, draw_fn, ss=SS):
+    """draw_fn(draw, s) draws in white on an 'L' image scaled by s; returns float mask."""
+    im = Image.new("L", (w * ss, h * ss), 0)
+    d = ImageDraw.Draw(im)
+    draw_fn(d, ss)
+    return _reduce(im, w, h)
+
+
+def rrect_mask(w, h, box, r, ss=SS):
+    x0, y0, x1, y1 = box
+    return shape_mask(w, h, lambda d, s: d.rounded_rectangle(
+        [x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], radius=r * s, fill=255), ss)
+
+
+def ellipse_mask(w, h, box, ss=SS):
+    x0, y0, x1, y1 = box
+    return shape_mask(w, h, lambda d, s: d.ellipse(
+        [x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=255), ss)
+
+
+def poly_mask(w, h, pts, ss=SS):
+    return shape_mask(w, h, lambda d, s: d.polygon(
+        [(px * s, py * s) for px, py in pts], fill=255), ss)
+
+
+def line_mask(w, h, pts, width, ss=SS):
+    def fn(d, s):
+        d.line([(px * s, py * s) for px, py in pts], fill=255, width=max(1, int(width * s)),
+               joint="curve")
+    return shape_mask(w, h, fn, ss)
+
+
+def regular_polygon(cx, cy, r, n, rot_deg=0.0):
+    return [(cx + r * math.cos(math.radians(rot_deg + 360.0 * i / n)),
+             cy + r * math.sin(math.radians(rot_deg + 360.0 * i / n))) for i in range(n)]
+
+
+def blur(mask, radius):
+    if radius <= 0:
+        return mask
+    im = Image.fromarray(np.clip(mask * 255.0 + 0.5, 0, 255).astype(np.uint8), "L")
+    im = im.filter(ImageFilter.GaussianBlur(radius))
+    return np.asarray(im, np.float32) / 255.0
+
+
+def blur_f(mask, radius):
+    """Gaussian blur of a float map without 8-bit rounding (for soft glows)."""
+    if radius <= 0:
+        return mask
+    k = int(math.ceil(radius * 3))
+    xs = np.arange(-k, k + 1, dtype=np.float32)
+    g = np.exp(-0.5 * (xs / radius) ** 2)
+    g /= g.sum()
+    p = np.pad(mask, ((k, k), (k, k)), mode="constant")
+    tmp = np.zeros((p.shape[0], mask.shape[1]), np.float32)
+    for i, gv in enumerate(g):
+        tmp += gv * p[:, i:i + mask.shape[1]]
+    out = np.zeros(mask.shape, np.float32)
+    for i, gv in enumerate(g):
+        out += gv * tmp[i:i + mask.shape[0], :]
+    return out
+
+
+def radial(w, h, cx, cy, rx, ry=None, power=2.0):
+    """1 at (cx, cy) falling to 0 at the ellipse of radii rx, ry."""
+    ry = rx if ry is None else ry
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.sqrt(((xx + 0.5 - cx) / rx) ** 2 + ((yy + 0.5 - cy) / ry) ** 2)
+    return np.clip(1.0 - d, 0, 1) ** power
+
+
+def soft_dot(size, power=2.0, core=0.0):
+    """A round glow filling a size x size square; core adds a hard bright centre."""
+    c = size / 2.0
+    m = radial(size, size, c, c, c, power=power)
+    if core > 0:
+        m = np.clip(m + core * radial(size, size, c, c, c * 0.25, power=1.0), 0, 1)
+    return m
+
+
+def grid(w, h):
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    return xx + 0.5, yy + 0.5
+
+
+def value_noise(w, h, cell, rng, octaves=4, persistence=0.5):
+    """Smooth tileable-free value noise in 0..1 (bilinear interpolated lattice)."""
+    out = np.zeros((h, w), np.float32)
+    amp, total = 1.0, 0.0
+    for o in range(octaves):
+        c = max(cell / (2 ** o), 1.0)
+        gw, gh = int(w / c) + 2, int(h / c) + 2
+        lat = rng.random((gh, gw)).astype(np.float32)
+        im = Image.fromarray((lat * 255).astype(np.uint8), "L")
+        im = im.resize((int(gw * c), int(gh * c)), Image.BICUBIC)
+        arr = np.asarray(im, np.float32)[:h, :w] / 255.0
+        out += amp * arr
+        total += amp
+        amp *= persistence
+    return out / total
+
+
+# ---------------------------------------------------------------- text
+
+_font_cache = {}
+
+
+def font(size, bold=False):
+    path = FONTS["bold"] if bold else FONTS["regular"]
+    key = (path, size)
+    if key not in _font_cache:
+        _font_cache[key] = ImageFont.truetype(path, size)
+    return _font_cache[key]
+
+
+def text_mask(w, h, txt, size, pos, anchor="mm", bold=False, spacing=0, ss=2):
+    """Mask of a text line; pos in pixels, anchor as in Pillow (e.g. 'mm', 'la')."""
+    f = font(size * ss, bold)
+    im = Image.new("L", (w * ss, h * ss), 0)
+    d = ImageDraw.Draw(im)
+    if spacing:
+        # manual letter spacing: measure the whole line, then place letter by letter
+        widths = [d.textlength(ch, font=f) for ch in txt]
+        total = sum(widths) + spacing * ss * (len(txt) - 1)
+        x = pos[0] * ss
+        if anchor[0] == "m":
+            x -= total / 2
+        elif anchor[0] == "r":
+            x -= total
+        for ch, cw in zip(txt, widths):
+            d.text((x, pos[1] * ss), ch, font=f, fill=255, anchor="l" + anchor[1])
+            x += cw + spacing * ss
+    else:
+        d.text((pos[0] * ss, pos[1] * ss), txt, font=f, fill=255, anchor=anchor)
+    return _reduce(im, w, h)
+
+
+def text_width(txt, size, bold=False):
+    f = font(size, bold)
+    return f.getlength(txt)
+
+
+def draw_text(img, txt, size, pos, rgb=(1, 1, 1), anchor="mm", bold=False, shadow=0.55,
+              shadow_off=(2, 3), glow=None, spacing=0, alpha=1.0):
+    """Draws readable white game text with a soft drop shadow (and optional glow)."""
+    h, w = img.shape[:2]
+    m = text_mask(w, h, txt, size, pos, anchor, bold, spacing)
+    if glow is not None:
+        grgb, gamount, gradius = glow
+        add_light(img, grgb, blur_f(m, gradius) * gamount)
+    if shadow > 0:
+        sm = np.roll(np.roll(blur(m, 1.2), shadow_off[1], axis=0), shadow_off[0], axis=1)
+        over(img, solid(sm, (0.0, 0.0, 0.04), shadow))
+    over(img, solid(m, rgb, alpha))
+    return m
+
+
+def soft_blur(mask, radius, factor=4):
+    """Wide gaussian blur done at reduced size (fast for big, smooth glows)."""
+    h, w = mask.shape
+    sw, sh = max(1, w // factor), max(1, h // factor)
+    im = Image.fromarray(mask.astype(np.float32), "F").resize((sw, sh), Image.BOX)
+    small = blur_f(np.asarray(im, np.float32), radius / factor)
+    im = Image.fromarray(small, "F").resize((w, h), Image.BICUBIC)
+    return np.asarray(im, np.float32)
