@@ -32,23 +32,10 @@ repack()
     ! "$PAK" list "$pack" | cut -f3 | grep -qxF "$drop" || fail "$drop still in $pack"
 }
 
-# box_window SECONDS: id of the "File not found" box. SDL titles it with a UTF-8 WM_NAME,
-# which xdotool's name search does not read, so look it up in the window tree.
-box_window()
-{
-    local limit="$1" i id
-    for i in $(seq 1 $((limit * 10))); do
-        id="$(xwininfo -root -tree 2>/dev/null | awk '/"File not found"/ {print $1; exit}')"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
 dismiss_box()
 {
     local id
-    id="$(box_window 30)" || fail "no \"File not found\" box appeared"
+    id="$(find_window "File not found" 30)" || fail "no \"File not found\" box appeared"
     screenshot "box-$1"
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers Return
