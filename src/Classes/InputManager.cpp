@@ -1,11 +1,7 @@
 #include "Classes/InputManager.h"
 
 #include "Classes/Core.h"
-
-#if __has_include("Classes/GameCore.h")
 #include "Classes/GameCore.h"
-#define TILVAN_HAVE_GAME_CORE 1
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -253,10 +249,8 @@ int32_t InputManager::LookUpBinding(const std::string& name) const
 {
     if (mBindingLookup)
         return mBindingLookup(name);
-#ifdef TILVAN_HAVE_GAME_CORE
     if (mCore && mCore->mGameCore)
         return mCore->mGameCore->GetBinding(name);
-#endif
     return 0;
 }
 

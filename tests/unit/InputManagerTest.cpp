@@ -1,6 +1,9 @@
 // Keyboard and mouse edges, and the gamepad through SDL's virtual joystick (the same SDL game
 // controller layer the game reads a real pad through).
 #include "Classes/InputManager.h"
+#include "Classes/Core.h"
+#include "Classes/GameCore.h"
+#include "TestSupport.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -483,4 +486,31 @@ TEST(InputKeyboard, TapWithinOneFrameStillCountsOnceAndOnlyInThatFrame)
     EXPECT_TRUE(input.KeyPressed(sf::Keyboard::B));
     input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::B));
     EXPECT_FALSE(input.KeyPressed(sf::Keyboard::B));
+}
+
+TEST_F(VirtualPad, BindingsComeFromTheGameModelByDefault)
+{
+    // The player's own bindings file: drop moved to B, swap on the left trigger.
+    test::ScratchDir dir;
+    test::WriteFile("bindings.cfg", "gamepad_drop=8192\ngamepad_swap=65584\n");
+    Core core(0, nullptr);
+    core.mGameCore = new GameCore();
+    core.mGameCore->Init(&core);
+    InputManager input(&core);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    Frame(input);
+    EXPECT_FALSE(input.PadBindingPressed("gamepad_drop"));
+    EXPECT_FALSE(input.PadBindingPressed("gamepad_swap"));
+    Button(SDL_CONTROLLER_BUTTON_B, true);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Frame(input);
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_drop"));
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_swap"));
+    // Untouched names keep their defaults: the D-pad right is the alternative "right".
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Frame(input);
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_alt_right"));
+    delete core.mGameCore;
+    core.mGameCore = nullptr;
 }
