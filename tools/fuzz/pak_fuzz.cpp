@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KV::PakReader scrambled;
     if (scrambled.Open(PackPath()))
     {
-        scrambled.SetKey("Q7vTm2LxR9cWp4ZkHs8N");
+        scrambled.SetKey("fuzzKey0123456789abc");
         Exercise(scrambled, static_cast<sf::Int64>(size));
     }
     char byte;
