@@ -283,26 +283,32 @@ def text_width(txt, size, bold=False):
     return f.getlength(txt)
 
 
+def _text_box(txt, size, pos, anchor, bold, spacing, margin):
+    """Integer box (x0, y0, x1, y1) that holds the text drawn at pos plus a margin."""
+    f = font(size, bold)
+    x0, y0, x1, y1 = f.getbbox(txt, anchor=anchor)
+    extra = abs(spacing) * len(txt)
+    return (int(math.floor(pos[0] + x0 - extra - margin)), int(math.floor(pos[1] + y0 - margin)),
+            int(math.ceil(pos[0] + x1 + extra + margin)), int(math.ceil(pos[1] + y1 + margin)))
+
+
 def draw_text(img, txt, size, pos, rgb=(1, 1, 1), anchor="mm", bold=False, shadow=0.55,
               shadow_off=(2, 3), glow=None, spacing=0, alpha=1.0):
-    """Draws readable white game text with a soft drop shadow (and optional glow)."""
-    h, w = img.shape[:2]
-    m = text_mask(w, h, txt, size, pos, anchor, bold, spacing)
+    """Draws readable white game text with a soft drop shadow (and optional glow).
+
+    Works on a local patch around the text so long pages of text stay fast."""
+    margin = 6 + (int(glow[2] * 3) if glow is not None else 0) + max(abs(shadow_off[0]), abs(shadow_off[1]))
+    bx0, by0, bx1, by1 = _text_box(txt, size, pos, anchor, bold, spacing, margin)
+    pw, ph = bx1 - bx0, by1 - by0
+    patch = np.zeros((ph, pw, 4), np.float32)
+    m = text_mask(pw, ph, txt, size, (pos[0] - bx0, pos[1] - by0), anchor, bold, spacing)
     if glow is not None:
         grgb, gamount, gradius = glow
-        add_light(img, grgb, blur_f(m, gradius) * gamount)
+        add_light(patch, grgb, blur_f(m, gradius) * gamount)
     if shadow > 0:
         sm = np.roll(np.roll(blur(m, 1.2), shadow_off[1], axis=0), shadow_off[0], axis=1)
-        over(img, solid(sm, (0.0, 0.0, 0.04), shadow))
-    over(img, solid(m, rgb, alpha))
+        over(patch, solid(sm, (0.0, 0.0, 0.04), shadow))
+    over(patch, solid(m, rgb, alpha))
+    # composite the patch: light (glow) and paint together, as premultiplied "over"
+    over(img, patch, bx0, by0)
     return m
-
-
-def soft_blur(mask, radius, factor=4):
-    """Wide gaussian blur done at reduced size (fast for big, smooth glows)."""
-    h, w = mask.shape
-    sw, sh = max(1, w // factor), max(1, h // factor)
-    im = Image.fromarray(mask.astype(np.float32), "F").resize((sw, sh), Image.BOX)
-    small = blur_f(np.asarray(im, np.float32), radius / factor)
-    im = Image.fromarray(small, "F").resize((w, h), Image.BICUBIC)
-    return np.asarray(im, np.float32)
