@@ -395,10 +395,10 @@ def death_frame(face, plan, i, n=35):
     for cell, (vx, vy, spin) in zip(plan.cells, plan.motion):
         shard = src.copy()
         shard[..., 3] *= cell
-        dist = 14 * ease
-        moved = premul_transform(shard, spin * ease * 3, 1.0 - 0.45 * t,
+        dist = 12 * ease
+        moved = premul_transform(shard, spin * ease * 3, 1.0 - 0.4 * t,
                                  vx * dist, vy * dist + 6 * t * t)
-        C.over(out, moved, opacity=max(0.0, 1.0 - t ** 1.4))
+        C.over(out, moved, opacity=max(0.0, 1.0 - t ** 2.2))
     # a bright core flash at the moment of bursting
     flare = C.radial(S, S, 25, 25, 22 * (0.5 + t), power=2.0) * max(0.0, 1 - t * 1.8)
     C.add_light(out, face.accent, flare * 0.8)

@@ -248,19 +248,20 @@ def cursor():
 
 
 def loading_picture():
-    """282 x 200, drawn by its bottom-right corner: the word and a little block stack."""
+    """282 x 200, drawn by its bottom-right corner: a glowing 2 x 2 stack and the word."""
     w, h = 282, 200
     img = C.canvas(w, h)
+    C.add_light(img, (0.3, 0.45, 1.0), C.radial(w, h, 238, 92, 70, 60, power=2.0) * 0.6)
+    names = ["red", "cyan", "yellow", "orange"]
+    for i, n in enumerate(names):
+        bx, by = 198 + (i % 2) * 40, 52 + (i // 2) * 40
+        C.add_light(img, C.col(n), C.radial(w, h, bx + 19, by + 19, 30, power=2.0) * 0.35)
+        C.over(img, small_block(n, 38), bx, by)
     C.draw_text(img, "LOADING", 40, (278, 176), anchor="rs", bold=True, rgb=WHITE, spacing=4,
                 glow=((0.35, 0.6, 1.0), 0.7, 8))
-    dots = C.canvas(w, h)
-    for i in range(3):
-        d = C.ellipse_mask(w, h, (236 + i * 14, 184, 244 + i * 14, 192))
-        C.over(dots, C.solid(d, (0.5, 0.85, 1.0), 0.5 + 0.25 * i))
-    C.over(img, dots)
-    for i, n in enumerate(["red", "cyan", "yellow", "orange"]):
-        b = small_block(n, 32)
-        C.over(img, b, 138 + i * 35, 92)
+    bar = C.rrect_mask(w, h, (96, 186, 278, 188), 1)
+    x, y = C.grid(w, h)
+    C.over(img, C.solid(bar * np.clip((x - 96) / 120.0, 0, 1), (0.5, 0.85, 1.0), 0.8))
     return img
 
 
