@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace KV;
 using KV::test::ReadFile;
 using KV::test::WriteFile;
@@ -52,8 +51,9 @@ TEST_F(ConfigFixture, MissingFileFailsAndLogs)
     EXPECT_FALSE(config.ReadConfig());
     EXPECT_TRUE(config.mValues.empty());
     core.mLog.flush();
-    EXPECT_NE(ReadFile("log.txt").find("ConfigManager::ReadConfig() Cannot open config. Filename: config.cfg"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile("log.txt").find("ConfigManager::ReadConfig() Cannot open config. Filename: config.cfg"),
+        std::string::npos);
 }
 
 TEST_F(ConfigFixture, CleanStoreIsNotRewrittenAndSetValueAlwaysDirties)
@@ -111,8 +111,8 @@ TEST(TextConversions, NumbersAndNonNumbers)
         int32_t asInt;
         bool asBool;
     };
-    const Case cases[] = {{"42", 42, true}, {"  7", 7, true},     {"-3", -3, true},   {"0", 0, false},
-                          {"1", 1, true},   {"12abc", 12, true},  {"abc", 0, false},  {"", 0, false},
+    const Case cases[] = {{"42", 42, true},  {"  7", 7, true},    {"-3", -3, true},  {"0", 0, false},
+                          {"1", 1, true},    {"12abc", 12, true}, {"abc", 0, false}, {"", 0, false},
                           {"yes", 0, false}, {"1,000", 1, true}};
     for (const Case& c : cases)
     {

@@ -206,7 +206,8 @@ TEST(CoreRules, GpuCheckMessage)
     EXPECT_LT(both.find("maximum texture size"), both.find("GLSL"));
     const std::string advice = "Please update your graphics card drivers and/or upgrade your graphics card.";
     EXPECT_EQ(both.substr(both.size() - advice.size()), advice);
-    EXPECT_EQ(Core::GpuCheckMessage(2048, false), "Your graphics card doesn't support GLSL shaders.\n\n" + advice);
+    EXPECT_EQ(Core::GpuCheckMessage(2048, false),
+              "Your graphics card doesn't support GLSL shaders.\n\n" + advice);
 }
 
 TEST(CoreRules, DefaultDisplaySizeFromTheDesktop)
@@ -226,7 +227,8 @@ TEST(CoreRules, DefaultDisplaySizeFromTheDesktop)
     for (const Case& c : cases)
     {
         std::string line;
-        EXPECT_EQ(Core::DefaultDisplaySize(c.w, c.h, &line), sf::Vector2u(c.outW, c.outH)) << c.w << "x" << c.h;
+        EXPECT_EQ(Core::DefaultDisplaySize(c.w, c.h, &line), sf::Vector2u(c.outW, c.outH))
+            << c.w << "x" << c.h;
         EXPECT_EQ(line, c.line);
     }
 }
@@ -236,7 +238,8 @@ TEST(CoreRules, ScreenshotNumbersSkipForeignNames)
     using V = std::vector<std::string>;
     EXPECT_EQ(Core::NextScreenshotNumber(V{}), 1);
     EXPECT_EQ(Core::NextScreenshotNumber(V{"screenshot1.png", "screenshot7.png"}), 8);
-    EXPECT_EQ(Core::NextScreenshotNumber(V{"a.png", "screenshot.png", "screenshotX.png", "notes.txt", "screenshot3.jpg",
-                                           "screenshot12.png", "screenshot-4.png", "screenshot99999999999999.png"}),
+    EXPECT_EQ(Core::NextScreenshotNumber(V{"a.png", "screenshot.png", "screenshotX.png", "notes.txt",
+                                           "screenshot3.jpg", "screenshot12.png", "screenshot-4.png",
+                                           "screenshot99999999999999.png"}),
               13);
 }

@@ -1,5 +1,5 @@
-#include "Classes/Core.h"
 #include "Classes/ScreenManager.h"
+#include "Classes/Core.h"
 #include "TestScreen.h"
 #include "TestSupport.h"
 
@@ -138,7 +138,8 @@ TEST_F(ScreenFixture, DestructorUnloadsOnlyLoadedScreens)
     core.mScreenManager = nullptr;
     EXPECT_EQ(journal, (std::vector<std::string>{"a:unload"}));
     core.mLog.flush();
-    EXPECT_NE(ReadFile("log.txt").find("ScreenManager::~ScreenManager() Removing existing screens"), std::string::npos);
+    EXPECT_NE(ReadFile("log.txt").find("ScreenManager::~ScreenManager() Removing existing screens"),
+              std::string::npos);
 }
 
 TEST_F(ScreenFixture, PerScreenFadesFinishExactlyAndPostOnce)

@@ -14,7 +14,10 @@ namespace test
 class RecordingScreen : public TScreen
 {
 public:
-    RecordingScreen(std::vector<std::string>* journal, std::string name) : mJournal(journal), mName(std::move(name)) {}
+    RecordingScreen(std::vector<std::string>* journal, std::string name)
+        : mJournal(journal), mName(std::move(name))
+    {
+    }
 
     void LoadContent() override
     {

@@ -1,0 +1,61 @@
+#include "Classes/GameCore.h"
+
+#include "Classes/Core.h"
+
+#include <cassert>
+
+namespace KV
+{
+
+GameCore::GameCore() = default;
+
+GameCore::~GameCore() = default;
+
+const std::map<std::string, int32_t>& GameCore::DefaultBindings()
+{
+    static const std::map<std::string, int32_t> defaults = {
+        {"keyboard_left", 71},   {"keyboard_right", 72},      {"keyboard_swap", 57},
+        {"keyboard_drop", 74},   {"gamepad_pri_left", 65571}, {"gamepad_pri_right", 65569},
+        {"gamepad_alt_left", 4}, {"gamepad_alt_right", 8},    {"gamepad_swap", 65585},
+        {"gamepad_drop", 4096}};
+    return defaults;
+}
+
+void GameCore::Init(Core* ptrCore)
+{
+    assert(ptrCore != NULL && "Core pointer invalid!");
+    mCore = ptrCore;
+    mCore->mLog << "GameCore::Init() GameCore initialised." << std::endl;
+    SaveManager::mCore = ptrCore;
+    mLevelLog = &ptrCore->mLog;
+    mSaveData = std::make_unique<SaveData>();
+    mSaveTarget = mSaveData.get();
+    LoadBindings();
+}
+
+void GameCore::LoadBindings()
+{
+    mCore->mLog << "GameCore::LoadBindings() Loading keybindings" << std::endl;
+    mBindingsConfig.Init(mCore);
+    mBindingsConfig.mDirty = false;
+    mBindingsConfig.mFilename = "bindings.cfg";
+    const bool ok = mBindingsConfig.ReadConfig();
+    mBindings.clear();
+    for (const auto& def : DefaultBindings())
+    {
+        if (!ok || mBindingsConfig.GetValue(def.first).empty())
+            mBindingsConfig.SetValue(def.first, ToText(def.second));
+        mBindings.emplace(def.first, ToInt(mBindingsConfig.GetValue(def.first)));
+    }
+    // Writes only when a default had to be added; the store writes through a temporary file.
+    mBindingsConfig.SaveConfig();
+    mCore->mLog << "GameCore::LoadBindings() Keybindings loaded" << std::endl;
+}
+
+int32_t GameCore::GetBinding(const std::string& name) const
+{
+    auto it = mBindings.find(name);
+    return it == mBindings.end() ? 0 : it->second;
+}
+
+} // namespace KV

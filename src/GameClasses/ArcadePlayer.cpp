@@ -1,0 +1,90 @@
+#include "GameClasses/ArcadePlayer.h"
+
+#include <climits>
+
+namespace KV
+{
+
+namespace
+{
+// Higher is better: blocks destroyed first, then a low, even well.
+long Evaluate(const LevelSimulation& before, const LevelSimulation& after)
+{
+    if (after.mBoard.mResult == 1)
+        return LONG_MIN / 2;
+    if (after.mBoard.mResult == 2)
+        return LONG_MAX / 2 - after.mUpdates;
+    long score = 1000L * (before.mModel.mDestroyLeft - after.mModel.mDestroyLeft);
+    int heights[kBoardColumns] = {};
+    for (const auto& b : after.mBoard.mBlocks)
+    {
+        const int c = b->Column();
+        if (c >= 0 && c < kBoardColumns)
+            heights[c] = std::max(heights[c], kBoardRows - b->Row());
+    }
+    int highest = 0;
+    for (int h : heights)
+    {
+        score -= 4L * h * h;
+        highest = std::max(highest, h);
+    }
+    // Colour blocks that sit next to one of their colour are half a group already.
+    for (int c = 0; c < kBoardColumns; ++c)
+        for (int r = 0; r < kBoardRows; ++r)
+        {
+            const int t = after.mBoard.TypeAt(c, r);
+            if (t < 0 || t > TypeOrange)
+                continue;
+            if (after.mBoard.TypeAt(c + 1, r) == t)
+                score += 30;
+            if (after.mBoard.TypeAt(c, r + 1) == t)
+                score += 30;
+        }
+    score -= highest >= 9 ? 5000 : 0;
+    return score;
+}
+} // namespace
+
+ArcadePlayer::Result ArcadePlayer::Play(const LevelRecord& level, uint32_t seed)
+{
+    Result result;
+    LevelSimulation game(level, Arcade, seed);
+    game.Settle();
+    // A bound far beyond any time limit: 2000 moves.
+    while (game.mBoard.mResult == 0 && result.moves < 2000)
+    {
+        long best = LONG_MIN;
+        PlayerMove bestMove;
+        bool any = false;
+        for (int column = 0; column < 5; ++column)
+            for (int swap = 0; swap < 2; ++swap)
+            {
+                LevelSimulation trial(game);
+                const PlayerMove move{column, swap != 0};
+                if (!trial.Play(move))
+                    continue;
+                const long value = Evaluate(game, trial);
+                if (!any || value > best)
+                {
+                    best = value;
+                    bestMove = move;
+                    any = true;
+                }
+            }
+        if (!any)
+        {
+            // Every pair is blocked: wait a little for the well to change.
+            for (int i = 0; i < 60 && game.mBoard.mResult == 0; ++i)
+                game.mBoard.FixedUpdate();
+            continue;
+        }
+        game.Play(bestMove);
+        ++result.moves;
+    }
+    result.won = game.mBoard.mResult == 2;
+    result.timeLeft = game.mModel.mTimeLeft;
+    result.destroyLeft = game.mModel.mDestroyLeft;
+    return result;
+}
+
+} // namespace KV

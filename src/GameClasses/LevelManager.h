@@ -1,0 +1,44 @@
+#pragma once
+
+#include "GameClasses/LevelLoader.h"
+
+#include <array>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace KV
+{
+
+// Owns the level lists and remembers the mode and level the player is on.
+class LevelManager
+{
+public:
+    LevelManager() = default;
+    virtual ~LevelManager();
+
+    // Loads the file once; later calls do nothing, whatever path they pass.
+    void LoadLevels(const std::string& path);
+    // Uses lists made in memory (the level tools and tests); counts as loaded.
+    void UseLevels(std::vector<LevelRecord> arcade, std::vector<LevelRecord> puzzle);
+    int GetLevelCount() const;
+    int GetLevelCount(int mode) const;
+    // The record of that mode at that index; null when there is none.
+    const LevelRecord* GetLevel(int mode, int index) const;
+    void WrapLevelIndex();
+    // Selects the current level and copies it out. Returns false, leaving the outputs alone,
+    // when the mode has no level at mLevelIndex (an empty or short list).
+    bool ReadCurrentLevel(bool& allColoursOff, std::array<bool, 4>& colourEnabled,
+                          std::array<std::array<int, 11>, 6>& spawnLists,
+                          std::array<uint8_t, kBoardCells>& initialBoard);
+
+    int mGameMode = Arcade;
+    std::unique_ptr<LevelLoader> mLoader;
+    int mLevelIndex = 0;
+    const LevelRecord* mCurrentLevel = nullptr;
+    bool mLevelsLoaded = false;
+    // Where the loader reports a damaged file; the game model points it at the log.
+    std::ostream* mLevelLog = nullptr;
+};
+
+} // namespace KV

@@ -1,0 +1,86 @@
+#include "GameClasses/LevelSimulation.h"
+
+namespace KV
+{
+
+namespace
+{
+void CopyModel(const GameCore& from, GameCore& to)
+{
+    to.UseLevels(from.mLoader ? from.mLoader->mArcadeLevels : std::vector<LevelRecord>{},
+                 from.mLoader ? from.mLoader->mPuzzleLevels : std::vector<LevelRecord>{});
+    to.mGameMode = from.mGameMode;
+    to.mLevelIndex = from.mLevelIndex;
+    to.mMovesLeft = from.mMovesLeft;
+    to.mTimeLeft = from.mTimeLeft;
+    to.mDestroyLeft = from.mDestroyLeft;
+    to.mShownScore = from.mShownScore;
+    to.mScore = from.mScore;
+    to.mChain = from.mChain;
+}
+} // namespace
+
+LevelSimulation::LevelSimulation(const LevelRecord& level, int mode, uint32_t seed)
+    : mRandom(seed), mBoard(&mModel, &mRandom, nullptr)
+{
+    mModel.UseLevels(mode == Arcade ? std::vector<LevelRecord>{level} : std::vector<LevelRecord>{},
+                     mode == Puzzle ? std::vector<LevelRecord>{level} : std::vector<LevelRecord>{});
+    mModel.mGameMode = mode;
+    mBoard.StartLevel();
+}
+
+LevelSimulation::LevelSimulation(const LevelSimulation& other)
+    : mRandom(other.mRandom), mBoard(other.mBoard, &mModel, &mRandom), mUpdates(other.mUpdates)
+{
+    CopyModel(other.mModel, mModel);
+}
+
+bool LevelSimulation::Settle(int maxUpdates)
+{
+    for (int i = 0; i < maxUpdates; ++i)
+    {
+        mBoard.FixedUpdate();
+        ++mUpdates;
+        if (mBoard.mResult != 0 || mBoard.IsQuiet())
+            return true;
+    }
+    return false;
+}
+
+bool LevelSimulation::Play(const PlayerMove& move)
+{
+    mBoard.mSelectorColumn = move.column;
+    if (move.swap)
+    {
+        mBoard.Swap();
+        while (mBoard.mSwapTimer > 0.f)
+        {
+            mBoard.FixedUpdate();
+            ++mUpdates;
+        }
+    }
+    if (!mBoard.Drop())
+        return false;
+    Settle();
+    return true;
+}
+
+std::string LevelSimulation::StateKey() const
+{
+    std::string key(kBoardCells + kBoardColumns + 3, '.');
+    for (const auto& b : mBoard.mBlocks)
+    {
+        const int c = b->Column();
+        const int r = b->Row();
+        if (c >= 0 && c < kBoardColumns && r >= 0 && r < kBoardRows)
+            key[r * kBoardColumns + c] = static_cast<char>('A' + b->mType);
+    }
+    for (int c = 0; c < kBoardColumns; ++c)
+        key[kBoardCells + c] = mBoard.mPreview[c] ? static_cast<char>('A' + mBoard.mPreview[c]->mType) : '.';
+    key[kBoardCells + 6] = static_cast<char>(mBoard.mQueueIndex);
+    key[kBoardCells + 7] = static_cast<char>(mModel.mMovesLeft);
+    key[kBoardCells + 8] = static_cast<char>(mBoard.mResult);
+    return key;
+}
+
+} // namespace KV

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Classes/GameCore.h"
+#include "GameClasses/GameBoard.h"
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace KV
+{
+
+// One move of a player who waits for the well to rest: put the selector on `column`
+// (0..4), optionally swap the two pieces under it, and drop them.
+struct PlayerMove
+{
+    int column = 0;
+    bool swap = false;
+};
+
+// A level played headless on the real rules: its own game model, generator and well. Copies
+// are independent, so the solver and the scripted player can try a move and look at the result.
+class LevelSimulation
+{
+public:
+    LevelSimulation(const LevelRecord& level, int mode, uint32_t seed);
+    LevelSimulation(const LevelSimulation& other);
+    LevelSimulation& operator=(const LevelSimulation&) = delete;
+
+    // Runs fixed updates until the well is quiet or the level has a result; false when it did
+    // not settle within `maxUpdates`.
+    bool Settle(int maxUpdates = 6000);
+    // Plays one move the way a player would (swap animation, then the drop) and settles.
+    // False when the drop was refused.
+    bool Play(const PlayerMove& move);
+    // A compact text of the resting well, the preview row and the piece counters.
+    std::string StateKey() const;
+
+    GameCore mModel;
+    std::mt19937 mRandom;
+    GameBoard mBoard;
+    long mUpdates = 0; // fixed updates run so far (120 per second of play)
+};
+
+} // namespace KV

@@ -1,0 +1,209 @@
+// The level tool: turns the editable level sources into data/levels.dat and refuses levels
+// that are broken, unsolvable or unwinnable.
+//
+//   tilvan_levels build --out FILE SOURCE...   check every level (syntax, limits, Puzzle solver,
+//                                               Arcade scripted player) and write FILE
+//   tilvan_levels check SOURCE...              syntax and limits only, no play
+//   tilvan_levels solve SOURCE...              print each Puzzle level's solution
+//   tilvan_levels decompile FILE               print a levels.dat as source text
+#include "GameClasses/ArcadePlayer.h"
+#include "GameClasses/LevelSource.h"
+#include "GameClasses/PuzzleSolver.h"
+#include "Platform/AtomicFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace KV;
+
+namespace
+{
+const uint32_t kArcadeSeeds[] = {1, 2, 3};
+
+int Usage()
+{
+    std::cerr << "usage: tilvan_levels build --out FILE SOURCE... | check SOURCE... | solve SOURCE... | "
+                 "decompile FILE\n";
+    return 2;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool LoadSources(const std::vector<std::string>& paths, std::vector<SourceLevel>& levels)
+{
+    std::vector<std::string> errors;
+    bool ok = true;
+    for (const auto& p : paths)
+        ok = LevelSource::ParseFile(p, levels, errors) && ok;
+    for (const auto& l : levels)
+        ok = LevelSource::Validate(l, errors) && ok;
+    for (const auto& e : errors)
+        std::cerr << e << "\n";
+    return ok;
+}
+
+std::string Describe(const std::vector<PlayerMove>& moves)
+{
+    std::string s;
+    for (const auto& m : moves)
+        s += (s.empty() ? "" : " ") + std::to_string(m.column + 1) + (m.swap ? "s" : "");
+    return s;
+}
+
+// The Puzzle level may leave some slack, but not so much that it is a walk-over.
+int AllowedSlack(int limit)
+{
+    return limit / 3;
+}
+
+bool CheckPuzzle(const SourceLevel& l, bool verbose)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const PuzzleSolver::Result r = PuzzleSolver::Solve(l.mRecord);
+    const int limit = l.mRecord.limit;
+    const std::string where = l.mFile + ":" + std::to_string(l.mLine) + ": puzzle level '" + l.mName + "'";
+    std::printf("  puzzle %-28s moves %2d  fewest clearing %2d  positions %7ld  %.2fs  %s\n", l.mName.c_str(),
+                limit, r.fewestMoves, r.positions, Seconds(start),
+                verbose ? Describe(r.solution).c_str() : "");
+    if (!r.solvable)
+    {
+        std::cerr << where << " cannot be won in its " << limit << " moves\n";
+        return false;
+    }
+    if (!PuzzleSolver::Replay(l.mRecord, r.solution))
+    {
+        std::cerr << where << " solution " << Describe(r.solution) << " does not replay to a win\n";
+        return false;
+    }
+    if (r.fewestMoves < limit - AllowedSlack(limit))
+    {
+        std::cerr << where << " can be cleared in " << r.fewestMoves << " of its " << limit
+                  << " moves; give it at most " << r.fewestMoves + AllowedSlack(r.fewestMoves) << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool CheckArcade(const SourceLevel& l)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    int worst = l.mRecord.limit;
+    std::string margins;
+    for (uint32_t seed : kArcadeSeeds)
+    {
+        const ArcadePlayer::Result r = ArcadePlayer::Play(l.mRecord, seed);
+        margins +=
+            (margins.empty() ? "" : " ") +
+            (r.won ? std::to_string(r.timeLeft) + "s" : "lost(" + std::to_string(r.destroyLeft) + " left)");
+        if (!r.won)
+            ok = false;
+        else
+            worst = std::min(worst, r.timeLeft);
+    }
+    std::printf("  arcade %-28s time %3d  destroy %3d  margins %-22s  %.2fs\n", l.mName.c_str(),
+                l.mRecord.limit, l.mRecord.destroyCount, margins.c_str(), Seconds(start));
+    if (!ok)
+        std::cerr << l.mFile << ":" << l.mLine << ": arcade level '" << l.mName
+                  << "' is not won in its time by the scripted player (" << margins << ")\n";
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    std::vector<std::string> sources;
+    std::string out;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
+        else
+            sources.push_back(a);
+    }
+
+    if (command == "decompile")
+    {
+        if (sources.size() != 1)
+            return Usage();
+        std::ifstream f(sources[0], std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<LevelRecord> arcade, puzzle;
+        std::string problem;
+        const bool ok = LevelLoader::Parse(bytes, arcade, puzzle, &problem);
+        if (!problem.empty())
+            std::cerr << sources[0] << ": " << problem << "\n";
+        std::vector<SourceLevel> levels;
+        for (std::size_t i = 0; i < arcade.size(); ++i)
+            levels.push_back(SourceLevel{arcade[i], Arcade, std::to_string(i + 1), "", 0});
+        for (std::size_t i = 0; i < puzzle.size(); ++i)
+            levels.push_back(SourceLevel{puzzle[i], Puzzle, std::to_string(i + 1), "", 0});
+        std::cout << LevelSource::Write(levels);
+        return ok ? 0 : 1;
+    }
+
+    if (sources.empty())
+        return Usage();
+    std::vector<SourceLevel> levels;
+    if (!LoadSources(sources, levels))
+    {
+        std::cerr << "tilvan_levels: the level sources have errors, nothing written\n";
+        return 1;
+    }
+    if (command == "check")
+    {
+        std::printf("tilvan_levels: %zu levels parse and validate\n", levels.size());
+        return 0;
+    }
+    if (command != "build" && command != "solve")
+        return Usage();
+    if (command == "build" && out.empty())
+        return Usage();
+
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    std::vector<LevelRecord> arcade, puzzle;
+    for (const auto& l : levels)
+    {
+        if (l.mMode == Puzzle)
+        {
+            ok = CheckPuzzle(l, command == "solve") && ok;
+            puzzle.push_back(l.mRecord);
+        }
+        else
+        {
+            if (command == "build")
+                ok = CheckArcade(l) && ok;
+            arcade.push_back(l.mRecord);
+        }
+    }
+    std::printf("tilvan_levels: %zu arcade and %zu puzzle levels checked in %.1fs\n", arcade.size(),
+                puzzle.size(), Seconds(start));
+    if (!ok)
+    {
+        std::cerr << "tilvan_levels: some levels failed their checks, nothing written\n";
+        return 1;
+    }
+    if (command == "build")
+    {
+        if (!WriteFileAtomically(out, LevelLoader::Serialise(arcade, puzzle)))
+        {
+            std::cerr << "tilvan_levels: cannot write " << out << "\n";
+            return 1;
+        }
+        std::printf("tilvan_levels: wrote %s\n", out.c_str());
+    }
+    return 0;
+}
