@@ -165,7 +165,7 @@ def sfx_block_explosion(rng):
         f = rng.uniform(1400, 5200)
         start = int(rng.uniform(0, 0.05) * SR)
         m = n - start
-        out[start:] += osc("sine", f, m) * decay(m, rng.uniform(0.05, 0.22), 0.001) * rng.uniform(0.2, 0.5)
+        out[start:] += osc("sine", f, m) * decay(m, rng.uniform(0.04, 0.13), 0.001) * rng.uniform(0.2, 0.5)
     crack = fft_filter(noise(n, rng), lo=2000, hi=9000) * decay(n, 0.05, 0.0008)
     body = fft_filter(noise(n, rng), lo=200, hi=1500) * decay(n, 0.09, 0.002)
     thump = osc("sine", 120 * np.exp(-t * 10) + 60, n) * decay(n, 0.08, 0.002)
