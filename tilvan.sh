@@ -45,6 +45,10 @@ case "$cmd" in
             say "no display found (DISPLAY is not set): the game needs a desktop session to open its window."
             exit 1
         fi
+        if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+            say "cannot reach the display $DISPLAY: the game needs a running desktop session to open its window."
+            exit 1
+        fi
         cd "$BUILD/game"
         shift
         exec ./tilvan "$@"

@@ -1,7 +1,10 @@
 #include "Classes/Core.h"
 
+#include "Assets/ShaderPakKey.h"
+#include "Classes/AssetManager.h"
 #include "Classes/ConfigManager.h"
 #include "Classes/GameCore.h"
+#include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -126,15 +129,24 @@ void Core::Init()
     mWindow.display();
 
     mScreenManager = new ScreenManager(this);
-    // Asset manager and its two packs: created here.
-    // Input manager: created here.
+    mAssetManager = new AssetManager();
+    mAssetManager->Init(this);
+    mAssetManager->OpenTexturePak("data/textures.kpk");
+    mAssetManager->OpenShaderPak("data/shaders.kpk", kShaderPakKey);
+    mInputManager = new InputManager(this);
+    mLog << "InputManager::Init() InputManager initialized." << std::endl;
     // Particle manager: created here.
     mMessages = new MessageQueue();
     mGameCore = new GameCore();
     mGameCore->Init(this);
     // Music player: created here.
-    // Fade shader ("shader_fade" / "fade.fx", "phase" = 1) and the game cursor: loaded here.
+    mFadeShader = mAssetManager->LoadShader("shader_fade", "fade.fx");
+    mFadeShader->mAsset->setUniform("phase", 1.f);
     mShowCursor = false;
+    mCursorSprite = mAssetManager->LoadTexture("tex_mouse_cursor", "mousecursor.png", true)->GetSprite(false);
+    // The pointer's tip sits 3 pixels into the image; the tilt makes it read as a pointer.
+    mCursorSprite->setOrigin(3.f, 3.f);
+    mCursorSprite->setRotation(-15.f);
 
     mWindow.setMouseCursorVisible(false);
     mCursorShown = false;
@@ -229,10 +241,15 @@ void Core::Cleanup()
     mGameCore = nullptr;
     delete mScreenManager;
     mScreenManager = nullptr;
-    // Asset manager: deleted here.
+    delete mAssetManager;
+    mAssetManager = nullptr;
+    // The fade shader and the cursor belonged to the asset manager.
+    mFadeShader = nullptr;
+    mCursorSprite = nullptr;
     delete mConfigManager;
     mConfigManager = nullptr;
-    // Input manager: deleted here.
+    delete mInputManager;
+    mInputManager = nullptr;
     delete mMessages;
     mMessages = nullptr;
     // Particle manager: deleted here.

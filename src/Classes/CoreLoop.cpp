@@ -2,6 +2,8 @@
 // screenshots. Kept apart from the start-up and shut-down code in Core.cpp.
 #include "Classes/Core.h"
 
+#include "Assets/ShaderAsset.h"
+#include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -72,7 +74,8 @@ void Core::Loop()
         if (!mWindow.isOpen())
             break;
         mLastFrameTime = mFrameTimeClock.restart();
-        // Input manager: a new frame begins (per-frame edges cleared) here.
+        if (mInputManager)
+            mInputManager->NewFrame();
         ProcessEvents();
         DeliverMessages();
         if (mHasFocus && mScreenManager)
@@ -82,7 +85,9 @@ void Core::Loop()
         // Music player: its per-frame update here.
         RunFixedUpdates(mLastFrameTime.asSeconds());
         DrawFrame();
-        // Screenshot key (F12, one-shot through the input manager) here.
+        // One screenshot per press: the query consumes the press, key repeat does not re-arm it.
+        if (mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12))
+            TakeScreenshot();
         if (mFrameSleepMs >= 1)
             sf::sleep(sf::milliseconds(mFrameSleepMs));
     }
@@ -101,7 +106,8 @@ void Core::ProcessEvents()
         else if (event.type == sf::Event::KeyPressed && mHasFocus && mEscapeQuits &&
                  event.key.code == sf::Keyboard::Escape)
             Quit(0); // the frame still completes
-        // Input manager: sees the event here while the window has focus.
+        if (mHasFocus && mInputManager)
+            mInputManager->HandleEvent(event);
         if (mScreenManager)
             for (auto& entry : mScreenManager->mScreens)
                 if (entry.second->mFocused && ScreenReady(entry.second))
@@ -120,7 +126,8 @@ void Core::ProcessEvents()
         mWindow.setMouseCursorVisible(true);
         mCursorShown = true;
     }
-    // Input manager: polls keyboard, mouse and gamepad here while the window has focus.
+    if (mHasFocus && mInputManager)
+        mInputManager->Update();
 }
 
 void Core::DeliverMessages()
@@ -189,7 +196,8 @@ void Core::UpdateScreenFade()
         if (mMessages)
             mMessages->push_back(mScreenFadeTarget == 0.f ? 6 : 5);
     }
-    // Fade shader: "phase" = mScreenFadeValue here, on every step.
+    if (mFadeShader && mFadeShader->mAsset)
+        mFadeShader->mAsset->setUniform("phase", mScreenFadeValue);
 }
 
 void Core::DrawFrame()
@@ -207,7 +215,16 @@ void Core::DrawFrame()
             else if (screen->mActive)
                 screen->Draw(mWindow);
         }
-    // Fade shader pass (only while the frame is darkened) and the game cursor here.
+    // A full-window pass costs several milliseconds: only while the frame is darkened.
+    if (mScreenFadeValue < 1.f && mFadeShader && mFadeShader->mLoaded)
+        ApplyScreenShader(mFadeShader->mAsset);
+    // The cursor comes after the fade, so it is never darkened.
+    if (mShowCursor && mHasFocus && mCursorSprite)
+    {
+        const sf::Vector2i mouse = sf::Mouse::getPosition(mWindow);
+        mCursorSprite->setPosition(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+        mWindow.draw(*mCursorSprite);
+    }
     mWindow.display();
 }
 

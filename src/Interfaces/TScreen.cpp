@@ -2,10 +2,7 @@
 
 #include "Classes/Core.h"
 
-#if __has_include("Classes/AssetManager.h")
 #include "Classes/AssetManager.h"
-#define TILVAN_HAVE_ASSETS 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +108,6 @@ void TScreen::StartLoading()
         OnActivate();
         return;
     }
-#ifdef TILVAN_HAVE_ASSETS
     if (mAssetManager)
     {
         mLoadingText = mAssetManager->LoadTexture("loadingText", "loading.png", false)->GetSprite(false);
@@ -121,7 +117,6 @@ void TScreen::StartLoading()
         const sf::Vector2u size = mCore->mWindow.getSize();
         mLoadingHexagon->setPosition(size.x / 2.f, size.y / 2.f);
     }
-#endif
     mCore->mLoadingScreenShown = true;
     mLoading = true;
     mLoadDone = false;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Interfaces/TAsset.h"
+
+#include <SFML/Audio.hpp>
+#include <SFML/System/Clock.hpp>
+
+namespace KV
+{
+
+// A short sound effect read whole from a file on disk (such as "data/menuClick.wav").
+class SoundAsset : public TAsset<sf::SoundBuffer>
+{
+public:
+    // The same sound never restarts more often than this, so a burst of identical requests
+    // in one moment (ten blocks landing together) does not stack into noise.
+    static constexpr sf::Int32 kMinRestartMs = 50;
+
+    explicit SoundAsset(const std::string& filename);
+    ~SoundAsset() override;
+
+    void Init(Core* core) override;
+    void LoadAsset() override;
+    virtual void UnloadAsset();
+
+    // volume: percent of the configured "soundvolume"; pitch: pitch factor.
+    void Play(float volume, float pitch);
+    void Stop();
+
+    // The player bound to the buffer; exists only while loaded.
+    sf::Sound* mSound = nullptr;
+    // Time since the sound last started (or since the asset was created).
+    sf::Clock mLastPlay;
+};
+
+} // namespace KV

@@ -1,0 +1,98 @@
+#include "Assets/TextureAsset.h"
+
+#include "Assets/PakReader.h"
+#include "Classes/AssetManager.h"
+
+#include <iostream>
+#include <new>
+
+namespace KV
+{
+
+TextureAsset::TextureAsset(const std::string& filename) : TAsset<sf::Texture>(filename) {}
+
+TextureAsset::~TextureAsset()
+{
+    UnloadAsset();
+}
+
+void TextureAsset::Init(Core* core)
+{
+    TAsset<sf::Texture>::Init(core);
+}
+
+void TextureAsset::LoadAsset()
+{
+    if (mLoaded)
+        return;
+    delete mAsset;
+    mAsset = new (std::nothrow) sf::Texture();
+    assert(mAsset != NULL && "TextureAsset::LoadAsset() Out of memory creating the texture");
+    mAsset->setSmooth(mSmooth);
+    if (mFilename.compare(0, 5, "data/") != 0)
+        mFilename = "data/" + mFilename;
+    Log("TextureAsset::LoadAsset() Loading asset with filename: " + mFilename);
+    mLoaded = mAsset->loadFromFile(mFilename);
+    if (!mLoaded)
+        ReportMissingAsset(pCore, "TextureAsset::LoadAsset() File missing, filename: ", mFilename, true);
+}
+
+void TextureAsset::LoadAsset(PakReader& reader)
+{
+    if (mLoaded)
+        return;
+    delete mAsset;
+    mAsset = new (std::nothrow) sf::Texture();
+    assert(mAsset != NULL && "TextureAsset::LoadAsset() Out of memory creating the texture");
+    mAsset->setSmooth(mSmooth);
+    Log("TextureAsset::LoadAsset(Pak) Loading asset with filename: " + mFilename);
+    if (reader.OpenEntry(mFilename))
+        mLoaded = mAsset->loadFromStream(reader);
+    else
+    {
+        std::cout << "File not found" << std::endl;
+        mLoaded = false;
+    }
+    if (!mLoaded)
+        ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
+}
+
+void TextureAsset::UnloadAsset()
+{
+    if (!mLoaded)
+        return;
+    delete mAsset;
+    mAsset = nullptr;
+    mLoaded = false;
+}
+
+sf::Sprite* TextureAsset::AdoptSprite(sf::Sprite* sprite)
+{
+    assert(sprite != NULL && "TextureAsset::GetSprite() Out of memory creating the sprite");
+    AssetManager* owner = mOwner ? mOwner : (pCore ? pCore->mAssetManager : nullptr);
+    assert(owner != NULL && "TextureAsset::GetSprite() No asset manager to own the sprite");
+    owner->mSprites.push_back(sprite);
+    return sprite;
+}
+
+sf::Sprite* TextureAsset::GetSprite(bool centerOrigin)
+{
+    if (!mLoaded)
+    {
+        Log("TextureAsset::GetSprite() Asset has not been loaded");
+        if (pCore)
+            pCore->Quit(-2);
+        // An empty texture (or none) draws nothing; the game ends after this frame.
+        return AdoptSprite(mAsset ? new (std::nothrow) sf::Sprite(*mAsset) : new (std::nothrow) sf::Sprite());
+    }
+    assert(mAsset != NULL && "TextureAsset::GetSprite() Asset not intialised");
+    sf::Sprite* sprite = AdoptSprite(new (std::nothrow) sf::Sprite(*mAsset));
+    if (centerOrigin)
+    {
+        const sf::Vector2u size = mAsset->getSize();
+        sprite->setOrigin(static_cast<float>(size.x) / 2.f, static_cast<float>(size.y) / 2.f);
+    }
+    return sprite;
+}
+
+} // namespace KV

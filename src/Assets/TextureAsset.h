@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Interfaces/TAsset.h"
+
+#include <SFML/Graphics.hpp>
+
+namespace KV
+{
+
+class AssetManager;
+class PakReader;
+
+// A texture from the texture pack (or, in the plain variant, from a file under "data/").
+class TextureAsset : public TAsset<sf::Texture>
+{
+public:
+    explicit TextureAsset(const std::string& filename);
+    ~TextureAsset() override;
+
+    void Init(Core* core) override;
+    void LoadAsset() override;
+    virtual void LoadAsset(PakReader& reader);
+    virtual void UnloadAsset();
+
+    // A new sprite showing the whole texture, owned by the asset manager (never delete it).
+    // With centerOrigin the origin is the texture's centre, otherwise its top-left corner.
+    // On a texture that failed to load this logs, asks the core to quit with -2 and returns
+    // an empty placeholder sprite that draws nothing, so that a caller which does not check
+    // cannot crash the last frame before the game ends.
+    sf::Sprite* GetSprite(bool centerOrigin);
+
+    bool mSmooth = false;
+    // The manager whose sprite list receives the sprites; the core's asset manager when unset.
+    AssetManager* mOwner = nullptr;
+
+private:
+    sf::Sprite* AdoptSprite(sf::Sprite* sprite);
+};
+
+} // namespace KV

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Assets/FontAsset.h"
+#include "Assets/MusicAsset.h"
+#include "Assets/PakReader.h"
+#include "Assets/ShaderAsset.h"
+#include "Assets/SoundAsset.h"
+#include "Assets/TextureAsset.h"
+
+#include <SFML/Graphics/Sprite.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace KV
+{
+
+class Core;
+
+// The one registry of textures, sounds, music, fonts and shaders. Every request names a key
+// and a file: the first request with a key creates and loads the asset, later ones return the
+// same object (the file given then is ignored). Assets and the sprites handed out by
+// TextureAsset::GetSprite live until the manager is destroyed at shut-down; callers never
+// delete what they get. Main thread only.
+class AssetManager
+{
+public:
+    AssetManager() = default;
+    ~AssetManager();
+    AssetManager(const AssetManager&) = delete;
+    AssetManager& operator=(const AssetManager&) = delete;
+
+    void Init(Core* ptrCore);
+    bool OpenTexturePak(const std::string& path);
+    bool OpenShaderPak(const std::string& path, const std::string& key);
+
+    // file: entry name inside the texture pack ("menulogo.png"); smooth: linear filtering.
+    TextureAsset* LoadTexture(const std::string& key, const std::string& file, bool smooth);
+    // file: entry name inside the shader pack ("fade.fx"), a fragment shader.
+    ShaderAsset* LoadShader(const std::string& key, const std::string& file);
+    // file: a path relative to the working directory ("data/menuClick.wav").
+    SoundAsset* LoadSound(const std::string& key, const std::string& file);
+    MusicAsset* LoadMusic(const std::string& key, const std::string& file);
+    FontAsset* LoadFont(const std::string& key, const std::string& file);
+
+    // Already registered assets, or nullptr; these never load.
+    SoundAsset* GetSound(const std::string& key) const;
+    MusicAsset* GetMusic(const std::string& key) const;
+
+    Core* pCore = nullptr;
+    std::string mTexturePakPath;
+    std::string mShaderPakPath;
+    PakReader mTexturePak;
+    PakReader mShaderPak;
+    std::map<std::string, TextureAsset*> mTextures;
+    std::map<std::string, SoundAsset*> mSounds;
+    std::map<std::string, MusicAsset*> mMusic;
+    std::map<std::string, FontAsset*> mFonts;
+    std::map<std::string, ShaderAsset*> mShaders;
+    std::vector<sf::Sprite*> mSprites;
+};
+
+} // namespace KV

@@ -1,0 +1,288 @@
+#include "Classes/InputManager.h"
+
+#include "Classes/Core.h"
+#include "Classes/GameCore.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace KV
+{
+
+InputManager::InputManager(Core* ptrCore)
+    : mCore(ptrCore), mWheelDelta(0), mPadState(new PadState()), mPadPrevButtons(0), mPadButtons(0),
+      mLeftTriggerLatched(false), mRightTriggerLatched(false), mLatchLX(0), mLatchLY(0), mLatchRX(0),
+      mLatchRY(0), mLX(0.0), mLY(0.0), mRX(0.0), mRY(0.0), mPadActive(false), mMotorsRunning(false)
+{
+    mPadState->mUserIndex = 0;
+    // A player who starts the game with a pad connected is taken to be a pad player.
+    mPadActive = ReadPad();
+}
+
+InputManager::~InputManager()
+{
+    delete mPadState;
+    mPadState = nullptr;
+}
+
+bool InputManager::ReadPad()
+{
+    return Gamepad::GetState(mPadState->mUserIndex, &mPadState->mState);
+}
+
+void InputManager::NewFrame()
+{
+    mKeysHit.clear();
+    mKeysReleased.clear();
+    mKeysTapped.clear();
+    mMouseTapped.clear();
+    mWheelDelta = 0;
+}
+
+void InputManager::HandleEvent(const sf::Event& event)
+{
+    switch (event.type)
+    {
+    case sf::Event::KeyPressed:
+        mPadActive = false;
+        mKeysHit[event.key.code] = true;
+        // A repeat of a held key arrives as another press: it must not re-arm KeyPressed.
+        mKeysDown.emplace(event.key.code, true);
+        break;
+    case sf::Event::KeyReleased:
+        mPadActive = false;
+        mKeysReleased[event.key.code] = true;
+        Release(mKeysDown, mKeysTapped, event.key.code);
+        break;
+    case sf::Event::MouseWheelMoved:
+        mWheelDelta = event.mouseWheel.delta;
+        break;
+    case sf::Event::MouseButtonPressed:
+        mPadActive = false;
+        mMouseDown.emplace(event.mouseButton.button, true);
+        break;
+    case sf::Event::MouseButtonReleased:
+        mPadActive = false;
+        Release(mMouseDown, mMouseTapped, event.mouseButton.button);
+        break;
+    default:
+        break;
+    }
+}
+
+double InputManager::ApplyDeadZone(int16_t raw, int32_t deadZone)
+{
+    if (std::abs(static_cast<int32_t>(raw)) < deadZone)
+        return 0.0;
+    return std::min(1.0, static_cast<double>(raw) / 32767.0);
+}
+
+void InputManager::Update()
+{
+    if (!ReadPad())
+        return;
+    const GamepadState& pad = mPadState->mState;
+    // The player moved to keyboard or mouse: a rumble still running would make no sense.
+    if (!mPadActive && mMotorsRunning)
+    {
+        Gamepad::SetVibration(mPadState->mUserIndex, 0, 0);
+        mMotorsRunning = false;
+    }
+
+    mPadPrevButtons = mPadButtons;
+    mPadButtons = pad.mButtons;
+    if (mPadButtons != 0)
+        mPadActive = true;
+
+    if (pad.mLeftTrigger < kTriggerThreshold)
+        mLeftTriggerLatched = false;
+    if (pad.mRightTrigger < kTriggerThreshold)
+        mRightTriggerLatched = false;
+
+    mLX = ApplyDeadZone(pad.mThumbLX, kLeftDeadZone);
+    mLY = ApplyDeadZone(pad.mThumbLY, kLeftDeadZone);
+    mRX = ApplyDeadZone(pad.mThumbRX, kRightDeadZone);
+    mRY = ApplyDeadZone(pad.mThumbRY, kRightDeadZone);
+    if (mLX != 0.0 || mLY != 0.0 || mRX != 0.0 || mRY != 0.0)
+        mPadActive = true;
+
+    // A stick re-arms once it is back inside the threshold.
+    if (std::fabs(mLX) < kAxisThreshold)
+        mLatchLX = 0;
+    if (std::fabs(mLY) < kAxisThreshold)
+        mLatchLY = 0;
+    if (std::fabs(mRX) < kAxisThreshold)
+        mLatchRX = 0;
+    if (std::fabs(mRY) < kAxisThreshold)
+        mLatchRY = 0;
+}
+
+void InputManager::Release(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code)
+{
+    const auto it = down.find(code);
+    if (it == down.end())
+        return;
+    if (it->second)
+        tapped[code] = true;
+    down.erase(it);
+}
+
+bool InputManager::TakePress(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code)
+{
+    const auto it = down.find(code);
+    if (it != down.end() && it->second)
+    {
+        it->second = false;
+        return true;
+    }
+    return tapped.erase(code) != 0;
+}
+
+bool InputManager::KeyPressed(int32_t key)
+{
+    if (!TakePress(mKeysDown, mKeysTapped, key))
+        return false;
+    mPadActive = false;
+    return true;
+}
+
+bool InputManager::KeyHeld(int32_t key) const
+{
+    return mKeysDown.count(key) != 0;
+}
+
+bool InputManager::KeyHit(int32_t key) const
+{
+    return mKeysHit.count(key) != 0;
+}
+
+bool InputManager::KeyReleased(int32_t key) const
+{
+    return mKeysReleased.count(key) != 0;
+}
+
+bool InputManager::MouseButtonPressed(int32_t button)
+{
+    return TakePress(mMouseDown, mMouseTapped, button);
+}
+
+bool InputManager::PadAxisPressed(uint32_t code)
+{
+    if (code < kLeftStickUp || code > kRightStickLeft)
+        return false;
+    if (!ReadPad())
+        return false;
+    // Up and right are the positive directions; down and left the negative ones.
+    double axis = 0.0;
+    int32_t* latch = nullptr;
+    switch (code)
+    {
+    case kLeftStickUp:
+    case kLeftStickDown:
+        axis = mLY;
+        latch = &mLatchLY;
+        break;
+    case kLeftStickRight:
+    case kLeftStickLeft:
+        axis = mLX;
+        latch = &mLatchLX;
+        break;
+    case kRightStickUp:
+    case kRightStickDown:
+        axis = mRY;
+        latch = &mLatchRY;
+        break;
+    default:
+        axis = mRX;
+        latch = &mLatchRX;
+        break;
+    }
+    const bool positive =
+        code == kLeftStickUp || code == kLeftStickRight || code == kRightStickUp || code == kRightStickRight;
+    const bool pushed = positive ? axis >= kAxisThreshold : axis <= -kAxisThreshold;
+    // Both directions of an axis share one latch: the stick must come back to the middle
+    // before that axis reports again.
+    if (!pushed || *latch != 0)
+        return false;
+    *latch = axis > 0.0 ? 1 : -1;
+    mPadActive = true;
+    return true;
+}
+
+bool InputManager::PadTriggerPressed(uint32_t code)
+{
+    if (code != kLeftTrigger && code != kRightTrigger)
+        return false;
+    if (!ReadPad())
+        return false;
+    const bool left = code == kLeftTrigger;
+    const uint8_t value = left ? mPadState->mState.mLeftTrigger : mPadState->mState.mRightTrigger;
+    bool& latched = left ? mLeftTriggerLatched : mRightTriggerLatched;
+    if (value < kTriggerThreshold || latched)
+        return false;
+    latched = true;
+    mPadActive = true;
+    return true;
+}
+
+bool InputManager::PadButtonPressed(uint32_t mask)
+{
+    // Button masks are 16 bits; 0 (an unbound action) is never pressed.
+    if (mask == 0 || mask > 0xFFFF)
+        return false;
+    if (!ReadPad())
+        return false;
+    const uint16_t bits = static_cast<uint16_t>(mask);
+    const bool wasDown = (mPadPrevButtons & bits) == bits;
+    const bool isDown = (mPadButtons & bits) == bits;
+    if (wasDown || !isDown)
+        return false;
+    // Mark the press as seen, so that a second query in the same frame reports nothing. The
+    // bits are set rather than flipped: flipping would un-mark bits of a combined mask that
+    // were already down and let the same press report again.
+    mPadPrevButtons |= bits;
+    mPadActive = true;
+    return true;
+}
+
+int32_t InputManager::LookUpBinding(const std::string& name) const
+{
+    if (mBindingLookup)
+        return mBindingLookup(name);
+    if (mCore && mCore->mGameCore)
+        return mCore->mGameCore->GetBinding(name);
+    return 0;
+}
+
+bool InputManager::PadBindingPressed(const std::string& name)
+{
+    if (name.empty() || !ReadPad())
+        return false;
+    const int32_t code = LookUpBinding(name);
+    if (code <= 0)
+        return false;
+    const uint32_t c = static_cast<uint32_t>(code);
+    if (c >= kLeftStickUp && c <= kRightStickLeft)
+        return PadAxisPressed(c);
+    if (c == kLeftTrigger || c == kRightTrigger)
+        return PadTriggerPressed(c);
+    return PadButtonPressed(c);
+}
+
+void InputManager::Vibrate(double left, double right)
+{
+    if (!mPadActive || !ReadPad())
+        return;
+    const auto speed = [](double v)
+    {
+        // Values outside 0..1 would wrap around in 16 bits.
+        v = std::min(1.0, std::max(0.0, v));
+        return static_cast<uint16_t>(v * 65535.0);
+    };
+    const uint16_t l = speed(left);
+    const uint16_t r = speed(right);
+    Gamepad::SetVibration(mPadState->mUserIndex, l, r);
+    mMotorsRunning = l != 0 || r != 0;
+}
+
+} // namespace KV

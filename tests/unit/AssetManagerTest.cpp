@@ -1,0 +1,451 @@
+// The asset registry and the five asset kinds: find-or-load, sprites, the failure path, the
+// sound and music rules, and the game's own shaders doing what their users expect. Textures
+// and shaders need a display (the test command runs under Xvfb).
+#include "Classes/AssetManager.h"
+#include "Assets/ShaderPakKey.h"
+#include "Classes/ConfigManager.h"
+#include "Classes/Core.h"
+#include "PakReaderTestPack.h"
+#include "Platform/Platform.h"
+#include "TestSupport.h"
+
+#include <SFML/Audio.hpp>
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+using namespace KV;
+
+namespace
+{
+
+std::string PngBytes(unsigned width, unsigned height, sf::Color color)
+{
+    sf::Image image;
+    image.create(width, height, color);
+    // SFML 2.5 saves images only to files: go through one in the test's scratch folder.
+    image.saveToFile("scratch.png");
+    return test::ReadFile("scratch.png");
+}
+
+// A one-second tone in the given format, written without an audio device.
+void WriteTone(const std::string& path)
+{
+    const unsigned rate = 22050;
+    std::vector<sf::Int16> samples(rate);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<sf::Int16>(8000 * std::sin(i * 0.05));
+    sf::OutputSoundFile file;
+    ASSERT_TRUE(file.openFromFile(path, rate, 1));
+    file.write(samples.data(), samples.size());
+}
+
+struct AssetFixture : ::testing::Test
+{
+    test::ScratchDir dir;
+    Core core{0, nullptr};
+    AssetManager* assets = nullptr;
+    std::vector<std::pair<std::string, std::string>> boxes;
+
+    AssetFixture()
+    {
+        core.mRunning = true;
+        core.mConfigManager = new ConfigManager();
+        core.mConfigManager->Init(&core);
+        core.mConfigManager->SetValue("soundenabled", "1");
+        core.mConfigManager->SetValue("soundvolume", "100");
+        core.mConfigManager->SetValue("musicenabled", "1");
+        core.mConfigManager->SetValue("musicvolume", "100");
+        assets = new AssetManager();
+        assets->Init(&core);
+        core.mAssetManager = assets;
+        Platform::SetErrorBoxHandler([this](const std::string& caption, const std::string& text)
+                                     { boxes.emplace_back(caption, text); });
+    }
+    ~AssetFixture() override
+    {
+        Platform::SetErrorBoxHandler(nullptr);
+        delete assets;
+        core.mAssetManager = nullptr;
+        delete core.mConfigManager;
+        core.mConfigManager = nullptr;
+    }
+    std::string Log() const { return test::ReadFile("log.txt"); }
+    bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
+    void Config(const std::string& key, const std::string& value)
+    {
+        core.mConfigManager->SetValue(key, value);
+    }
+};
+
+} // namespace
+
+TEST_F(AssetFixture, InitLogsAndLoadsFindTheFirstAssetOfAKey)
+{
+    EXPECT_TRUE(Logged("AssetManager::Init() AssetManager has been initialized."));
+    test::WriteFile("t.kpk", test::MakePak({{"a.png", PngBytes(64, 32, sf::Color::Red)},
+                                            {"b.png", PngBytes(8, 8, sf::Color::Blue)}}));
+    ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
+    TextureAsset* first = assets->LoadTexture("tex", "a.png", true);
+    ASSERT_TRUE(first->mLoaded);
+    EXPECT_TRUE(first->mAsset->isSmooth());
+    EXPECT_EQ(assets->LoadTexture("tex", "b.png", false), first);
+    EXPECT_TRUE(first->mAsset->isSmooth());
+    EXPECT_EQ(first->mAsset->getSize(), sf::Vector2u(64, 32));
+    EXPECT_TRUE(Logged("TextureAsset::LoadAsset(Pak) Loading asset with filename: a.png"));
+    EXPECT_EQ(Log().find("b.png"), std::string::npos); // the other file was never read
+    // Another key for the same file is another asset; maps of different kinds are separate.
+    TextureAsset* again = assets->LoadTexture("tex2", "a.png", false);
+    EXPECT_NE(again, first);
+    EXPECT_FALSE(again->mAsset->isSmooth());
+    EXPECT_EQ(assets->GetSound("tex"), nullptr);
+    EXPECT_EQ(assets->GetMusic("tex"), nullptr);
+}
+
+TEST_F(AssetFixture, GetSpriteHandsOutNewSpritesOwnedByTheManager)
+{
+    test::WriteFile("t.kpk", test::MakePak({{"a.png", PngBytes(64, 32, sf::Color::Red)}}));
+    assets->OpenTexturePak("t.kpk");
+    TextureAsset* texture = assets->LoadTexture("tex", "a.png", false);
+    sf::Sprite* one = texture->GetSprite(true);
+    sf::Sprite* two = texture->GetSprite(true);
+    sf::Sprite* corner = texture->GetSprite(false);
+    ASSERT_NE(one, two);
+    EXPECT_EQ(one->getOrigin(), sf::Vector2f(32.f, 16.f));
+    EXPECT_EQ(two->getOrigin(), sf::Vector2f(32.f, 16.f));
+    EXPECT_EQ(corner->getOrigin(), sf::Vector2f(0.f, 0.f));
+    EXPECT_EQ(one->getTextureRect(), sf::IntRect(0, 0, 64, 32));
+    EXPECT_EQ(assets->mSprites, (std::vector<sf::Sprite*>{one, two, corner}));
+    EXPECT_EQ(core.mExitCode, 0);
+}
+
+TEST_F(AssetFixture, MissingOrBrokenTextureShowsTheBoxLogsAndQuits)
+{
+    test::WriteFile("t.kpk", test::MakePak({{"broken.png", "not an image at all"}}));
+    assets->OpenTexturePak("t.kpk");
+    for (const std::string name : {"gone.png", "broken.png"})
+    {
+        boxes.clear();
+        core.mExitCode = 0;
+        core.mRunning = true;
+        testing::internal::CaptureStdout();
+        TextureAsset* texture = assets->LoadTexture(name, name, true);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->mLoaded);
+        EXPECT_NE(texture->mAsset, nullptr); // the empty resource stays
+        const std::string expectedOut =
+            name == "gone.png" ? "PakFile Error: File cannot be found: gone.png\nFile not found\n" : "";
+        EXPECT_EQ(printed, expectedOut);
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].first, "File not found");
+        EXPECT_EQ(boxes[0].second, "Error! File not found: " + name);
+        EXPECT_TRUE(Logged("TextureAsset::LoadAsset(Pak) File missing, filename: " + name));
+        EXPECT_EQ(core.mExitCode, -1);
+        EXPECT_FALSE(core.mRunning);
+        // Asked for a sprite anyway: -2, and a placeholder that draws nothing instead of a crash.
+        sf::Sprite* sprite = texture->GetSprite(true);
+        EXPECT_EQ(core.mExitCode, -2);
+        EXPECT_TRUE(Logged("TextureAsset::GetSprite() Asset has not been loaded"));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getGlobalBounds().width, 0.f);
+        // Later requests of the key return the failed asset without trying again.
+        boxes.clear();
+        EXPECT_EQ(assets->LoadTexture(name, name, true), texture);
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+TEST_F(AssetFixture, TexturesWithoutAPackFail)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(assets->OpenTexturePak("data/textures.kpk"));
+    assets->LoadTexture("tex", "a.png", true);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "PakFile Error: Opening PakFile failed!\nPakFile Error: PakFile not opened or assigned.\nFile not "
+        "found\n");
+    EXPECT_EQ(core.mExitCode, -1);
+}
+
+TEST_F(AssetFixture, SoundPlaysAtMostEveryFiftyMillisecondsAtTheConfiguredVolume)
+{
+    boost::filesystem::create_directory("data");
+    WriteTone("data/tone.wav");
+    // The rule is about time, and this machine may stall: each "too soon" check below only
+    // asserts when a clock started before the event proves that less than 50 ms had passed.
+    sf::Clock sinceLoad;
+    SoundAsset* sound = assets->LoadSound("snd", "data/tone.wav");
+    ASSERT_TRUE(sound->mLoaded);
+    ASSERT_NE(sound->mSound, nullptr);
+    EXPECT_EQ(assets->GetSound("snd"), sound);
+    EXPECT_TRUE(Logged("SoundAsset::LoadAsset() Loading asset with filename: data/tone.wav"));
+
+    // The clock starts with the asset: a Play right after loading is ignored.
+    sound->Play(100, 1);
+    if (sinceLoad.getElapsedTime().asMilliseconds() < 50)
+    {
+        EXPECT_EQ(sound->mSound->getStatus(), sf::Sound::Stopped);
+    }
+    sf::sleep(sf::milliseconds(60));
+    sf::Clock sincePlay;
+    sound->Play(100, 1);
+    EXPECT_EQ(sound->mSound->getStatus(), sf::Sound::Playing);
+    sound->Stop();
+    sound->Play(100, 1); // within 50 ms of the accepted one
+    if (sincePlay.getElapsedTime().asMilliseconds() < 50)
+    {
+        EXPECT_EQ(sound->mSound->getStatus(), sf::Sound::Stopped);
+    }
+    sf::sleep(sf::milliseconds(60));
+
+    struct Case
+    {
+        const char* configured;
+        float volume;
+        float expected;
+    } cases[] = {{"150", 100, 100}, {"-20", 100, 0}, {"40", 80, 32}, {"100", 50, 50}};
+    for (const Case& c : cases)
+    {
+        Config("soundvolume", c.configured);
+        sound->Play(c.volume, 1.5f);
+        EXPECT_EQ(sound->mSound->getStatus(), sf::Sound::Playing) << c.configured;
+        EXPECT_FLOAT_EQ(sound->mSound->getVolume(), c.expected) << c.configured;
+        EXPECT_FLOAT_EQ(sound->mSound->getPitch(), 1.5f);
+        EXPECT_FALSE(sound->mSound->getLoop());
+        sound->Stop();
+        sf::sleep(sf::milliseconds(55));
+    }
+
+    Config("soundenabled", "0");
+    sound->Play(100, 1);
+    EXPECT_EQ(sound->mSound->getStatus(), sf::Sound::Stopped);
+}
+
+TEST_F(AssetFixture, MusicFollowsItsSettingsAndPausesInPlace)
+{
+    boost::filesystem::create_directory("data");
+    WriteTone("data/track.ogg");
+    MusicAsset* music = assets->LoadMusic("m", "data/track.ogg");
+    ASSERT_TRUE(music->mLoaded);
+    EXPECT_EQ(assets->GetMusic("m"), music);
+    Config("musicenabled", "0");
+    music->Play(100, 1);
+    EXPECT_EQ(music->mAsset->getStatus(), sf::Music::Stopped);
+    Config("musicenabled", "1");
+    Config("musicvolume", "250");
+    music->Play(100, 1); // no 50 ms rule for music
+    EXPECT_EQ(music->mAsset->getStatus(), sf::Music::Playing);
+    EXPECT_FLOAT_EQ(music->mAsset->getVolume(), 100.f);
+    EXPECT_FALSE(music->mAsset->getLoop());
+    music->Pause();
+    EXPECT_EQ(music->mAsset->getStatus(), sf::Music::Paused);
+    music->Play(100, 1);
+    EXPECT_EQ(music->mAsset->getStatus(), sf::Music::Playing);
+    music->Stop();
+    EXPECT_EQ(music->mAsset->getStatus(), sf::Music::Stopped);
+}
+
+TEST_F(AssetFixture, MissingLooseFilesLogAndQuitAndOnlySoundsShowTheBox)
+{
+    struct Case
+    {
+        std::string line;
+        bool box;
+        std::function<void()> load;
+    } cases[] = {
+        {"SoundAsset::LoadAsset() File missing, filename: data/nope.wav", true,
+         [&]
+         {
+             SoundAsset* s = assets->LoadSound("s", "data/nope.wav");
+             EXPECT_EQ(s->mSound, nullptr);
+             s->Play(100, 1); // no player: nothing happens
+             s->Stop();
+         }},
+        {"MusicAsset::LoadAsset() File missing, filename: data/nope.ogg", false,
+         [&] { assets->LoadMusic("m", "data/nope.ogg")->Play(100, 1); }},
+        {"FontAsset::LoadAsset() File missing, filename: data/nope.ttf", false,
+         [&] { assets->LoadFont("f", "data/nope.ttf"); }},
+    };
+    for (const Case& c : cases)
+    {
+        boxes.clear();
+        core.mExitCode = 0;
+        c.load();
+        EXPECT_TRUE(Logged(c.line)) << c.line;
+        EXPECT_EQ(core.mExitCode, -1) << c.line;
+        EXPECT_EQ(boxes.size(), c.box ? 1u : 0u) << c.line;
+    }
+    EXPECT_EQ(boxes.size(), 0u);
+    FontAsset* font = assets->LoadFont("dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_TRUE(font->mLoaded);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's shaders, from the pack the build made with the game's key.
+
+namespace
+{
+
+// ctest starts the unit tests in build/unit-work, beside build/game/data. Taken before any
+// test moves into its scratch folder.
+const boost::filesystem::path gStartDir = boost::filesystem::current_path();
+
+std::string BuiltDataDir()
+{
+    const char* data = std::getenv("TILVAN_DATA_DIR");
+    return data ? std::string(data) : (gStartDir / ".." / "game" / "data").string();
+}
+
+struct ShaderFixture : AssetFixture
+{
+    void SetUp() override
+    {
+        const std::string pack = BuiltDataDir() + "/shaders.kpk";
+        ASSERT_TRUE(boost::filesystem::exists(pack)) << pack << " missing: build the data first";
+        ASSERT_TRUE(assets->OpenShaderPak(pack, kShaderPakKey));
+    }
+
+    // Draws an image through the shader into a render texture of its size and reads it back.
+    static sf::Image Render(const sf::Image& source, sf::Shader* shader)
+    {
+        sf::Texture texture;
+        texture.loadFromImage(source);
+        sf::RenderTexture target;
+        target.create(source.getSize().x, source.getSize().y);
+        target.clear(sf::Color::Transparent);
+        sf::Sprite sprite(texture);
+        sf::RenderStates states(shader);
+        states.blendMode = sf::BlendNone;
+        target.draw(sprite, states);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+    static sf::Image Solid(sf::Color color)
+    {
+        sf::Image image;
+        image.create(4, 4, color);
+        return image;
+    }
+};
+
+::testing::AssertionResult Near(sf::Color actual, sf::Color expected, int tolerance = 2)
+{
+    const int d = std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                            std::abs(actual.b - expected.b), std::abs(actual.a - expected.a)});
+    if (d <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
+           << ") expected (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+           << int(expected.a) << ")";
+}
+
+} // namespace
+
+TEST_F(ShaderFixture, EveryShaderOfThePackCompilesAndOneFileMayServeTwoKeys)
+{
+    for (const char* file : {"fade.fx", "swinger.fx", "colorSplit.fx", "colorize.fx"})
+        EXPECT_TRUE(assets->LoadShader(file, file)->mLoaded) << file;
+    ShaderAsset* fade = assets->LoadShader("shader_fade", "fade.fx");
+    ShaderAsset* darken = assets->LoadShader("shader_darken", "fade.fx");
+    EXPECT_NE(fade, darken);
+    EXPECT_NE(fade->mAsset, darken->mAsset);
+    EXPECT_EQ(assets->LoadShader("shader_fade", "colorize.fx"), fade);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(core.mExitCode, 0);
+}
+
+TEST_F(ShaderFixture, WrongKeyOrMissingEntryFailsLikeAMissingFile)
+{
+    testing::internal::CaptureStdout();
+    assets->LoadShader("nope", "nope.fx");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "PakFile Error: File cannot be found: nope.fx\nFile not found\n");
+    EXPECT_TRUE(Logged("ShaderAsset::LoadAsset(Pak) File missing, filename: nope.fx"));
+    EXPECT_EQ(core.mExitCode, -1);
+
+    assets->mShaderPak.SetKey("AAAAAAAAAAAAAAAAAAAA");
+    boxes.clear();
+    EXPECT_FALSE(assets->LoadShader("garbled", "fade.fx")->mLoaded);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "Error! File not found: fade.fx");
+}
+
+TEST_F(ShaderFixture, FadeDarkensTowardsBlack)
+{
+    sf::Shader* fade = assets->LoadShader("f", "fade.fx")->mAsset;
+    const sf::Image source = Solid(sf::Color(200, 100, 50, 255));
+    for (float phase : {1.f, 0.5f, 0.f})
+    {
+        fade->setUniform("phase", phase);
+        const sf::Color expected(static_cast<sf::Uint8>(200 * phase), static_cast<sf::Uint8>(100 * phase),
+                                 static_cast<sf::Uint8>(50 * phase), 255);
+        EXPECT_TRUE(Near(Render(source, fade).getPixel(1, 1), expected)) << phase;
+    }
+}
+
+TEST_F(ShaderFixture, ColorizeKeepsBrightensAndDims)
+{
+    sf::Shader* colorize = assets->LoadShader("c", "colorize.fx")->mAsset;
+    const sf::Color base(200, 40, 0, 255);
+    const sf::Image source = Solid(base);
+    colorize->setUniform("intensity", 1.f);
+    EXPECT_TRUE(Near(Render(source, colorize).getPixel(0, 0), base));
+    colorize->setUniform("intensity", 1.6f);
+    const sf::Color bright = Render(source, colorize).getPixel(0, 0);
+    EXPECT_GT(bright.r, base.r);
+    EXPECT_GT(bright.g, base.g);
+    EXPECT_GT(bright.b, base.b); // even a channel at 0 lightens
+    colorize->setUniform("intensity", 0.5f);
+    EXPECT_TRUE(Near(Render(source, colorize).getPixel(0, 0), sf::Color(100, 20, 0, 255)));
+}
+
+TEST_F(ShaderFixture, ColorSplitMovesEachChannelByItsOwnOffset)
+{
+    // White on the left 50 columns, black on the right.
+    sf::Image source;
+    source.create(100, 4, sf::Color::Black);
+    for (unsigned x = 0; x < 50; ++x)
+        for (unsigned y = 0; y < 4; ++y)
+            source.setPixel(x, y, sf::Color::White);
+    sf::Shader* split = assets->LoadShader("s", "colorSplit.fx")->mAsset;
+    split->setUniform("or1", sf::Glsl::Vec2(0.1f, 0.f));
+    split->setUniform("or2", sf::Glsl::Vec2(0.f, 0.f));
+    split->setUniform("or3", sf::Glsl::Vec2(-0.1f, 0.f));
+    split->setUniform("offsetAmount", 0.f);
+    EXPECT_TRUE(Near(Render(source, split).getPixel(49, 1), sf::Color::White));
+    EXPECT_TRUE(Near(Render(source, split).getPixel(50, 1), sf::Color::Black));
+
+    // At the flash's peak red is read 1.9 pixels to the right, blue 1.9 to the left.
+    split->setUniform("offsetAmount", 1.9f);
+    const sf::Image out = Render(source, split);
+    EXPECT_TRUE(Near(out.getPixel(49, 1), sf::Color(0, 255, 255, 255), 40));
+    EXPECT_TRUE(Near(out.getPixel(50, 1), sf::Color(0, 0, 255, 255), 40));
+    EXPECT_TRUE(Near(out.getPixel(20, 1), sf::Color::White));
+}
+
+TEST_F(ShaderFixture, SwingerSwaysTheTopAndKeepsTheBottomRooted)
+{
+    // Left half opaque red, right half opaque green; 100 x 100.
+    sf::Image source;
+    source.create(100, 100, sf::Color::Green);
+    for (unsigned x = 0; x < 50; ++x)
+        for (unsigned y = 0; y < 100; ++y)
+            source.setPixel(x, y, sf::Color::Red);
+    sf::Shader* swinger = assets->LoadShader("w", "swinger.fx")->mAsset;
+    swinger->setUniform("intensity", 0.f);
+    const sf::Image still = Render(source, swinger);
+    EXPECT_TRUE(Near(still.getPixel(48, 0), sf::Color::Red));
+    swinger->setUniform("intensity", 1.f);
+    const sf::Image swayed = Render(source, swinger);
+    EXPECT_TRUE(Near(swayed.getPixel(48, 0), sf::Color::Green)); // the top moved by about 3 pixels
+    EXPECT_TRUE(Near(swayed.getPixel(48, 99), sf::Color::Red));  // the bottom did not
+    swinger->setUniform("intensity", -1.f);
+    const sf::Image back = Render(source, swinger);
+    EXPECT_TRUE(Near(back.getPixel(51, 0), sf::Color::Red));
+    EXPECT_EQ(back.getPixel(0, 0).a, 0); // beyond the edge is empty, not smeared
+}

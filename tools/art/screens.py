@@ -1,0 +1,219 @@
+"""Full pictures with text: the two tutorials and the credits.
+
+Their words come from assets/art/texts.json and use the game's font. The tutorials show
+this game's real default controls (bindings.cfg defaults) and rules.
+"""
+
+import numpy as np
+from PIL import Image
+
+import blocks
+import common as C
+import ui
+
+WHITE = (1.0, 1.0, 1.0)
+SOFT = (0.78, 0.86, 1.0)
+GOLD = (1.0, 0.85, 0.3)
+CYAN = (0.45, 0.88, 1.0)
+
+
+def mix(a, b, t):
+    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
+
+
+_faces = {}
+
+
+def face(kind):
+    """Idle block image by kind name ('red', ..., 'bomb_red', 'rowc', 'fragile', 'metal')."""
+    if kind not in _faces:
+        if kind in blocks.COLOURS:
+            img = blocks.colour_face(kind).img
+        elif kind.startswith("bomb_"):
+            f = blocks.colour_face(kind[5:], bomb=True)
+            img = blocks.bomb_idle(f)
+        elif kind == "rowc":
+            img = blocks.rowclear_face().img
+        elif kind == "fragile":
+            img = blocks.fragile_face()
+        else:
+            img = blocks.metal_face()
+        _faces[kind] = img
+    return _faces[kind]
+
+
+def scaled(img, size):
+    im = C.to_image(img).resize((size, size), Image.LANCZOS)
+    return C.from_image(im)
+
+
+def put(dst, img, x, y):
+    C.over(dst, img, int(round(x)), int(round(y)))
+
+
+def mini_board(cells, cell=34, glow=None):
+    """A small piece of well: cells is a list of strings, '.' empty, letters are blocks."""
+    names = {"r": "red", "c": "cyan", "y": "yellow", "o": "orange", "R": "bomb_red",
+             "C": "bomb_cyan", "Y": "bomb_yellow", "O": "bomb_orange", "w": "rowc",
+             "f": "fragile", "m": "metal"}
+    rows, cols = len(cells), len(cells[0])
+    w, h = cols * cell + 12, rows * cell + 12
+    img = C.canvas(w, h)
+    back = C.rrect_mask(w, h, (0, 0, w, h), 8)
+    C.over(img, C.solid(back, (0.02, 0.03, 0.12), 0.75))
+    edge = np.clip(back - C.rrect_mask(w, h, (1.5, 1.5, w - 1.5, h - 1.5), 7), 0, 1)
+    C.over(img, C.solid(edge, CYAN, 0.5))
+    for r, line in enumerate(cells):
+        for c, ch in enumerate(line):
+            if ch == ".":
+                continue
+            put(img, scaled(face(names[ch]), cell), 6 + c * cell, 6 + r * cell)
+    if glow:
+        for (c, r) in glow:
+            x0, y0 = 6 + c * cell, 6 + r * cell
+            m = C.rrect_mask(w, h, (x0 + 1, y0 + 1, x0 + cell - 1, y0 + cell - 1), 6)
+            C.add_light(img, WHITE, np.clip(C.blur_f(m, 3) - m * 0.6, 0, 1) * 1.2)
+    return img
+
+
+def arrow_key(direction, w=38, h=35):
+    img = ui.keycap(w, h, "", 14)
+    cx, cy = w / 2.0, (h - 6) / 2.0 + 1
+    pts = {"left": [(cx - 8, cy), (cx + 2, cy - 8), (cx + 2, cy - 3), (cx + 8, cy - 3), (cx + 8, cy + 3),
+                    (cx + 2, cy + 3), (cx + 2, cy + 8)],
+           "right": [(cx + 8, cy), (cx - 2, cy - 8), (cx - 2, cy - 3), (cx - 8, cy - 3), (cx - 8, cy + 3),
+                     (cx - 2, cy + 3), (cx - 2, cy + 8)],
+           "down": [(cx, cy + 8), (cx - 8, cy - 1), (cx - 3, cy - 1), (cx - 3, cy - 8), (cx + 3, cy - 8),
+                    (cx + 3, cy - 1), (cx + 8, cy - 1)]}[direction]
+    C.over(img, C.solid(C.poly_mask(w, h, pts), (0.07, 0.09, 0.2), 1.0))
+    return img
+
+
+def pad_label(text, w=None):
+    """A dark pill with a gamepad control name (triggers, shoulders, sticks)."""
+    size = 15
+    tw = int(C.text_width(text, size, bold=True)) + 22 if w is None else w
+    h = 30
+    img = C.canvas(tw, h)
+    m = C.rrect_mask(tw, h, (1, 1, tw - 1, h - 1), 13)
+    C.over(img, C.gradient_layer(m, (0.24, 0.26, 0.36), (0.08, 0.09, 0.14), 1.0, 0, h))
+    ring = np.clip(m - C.rrect_mask(tw, h, (2.5, 2.5, tw - 2.5, h - 2.5), 11), 0, 1)
+    C.over(img, C.solid(ring, (0.55, 0.6, 0.75), 1.0))
+    C.draw_text(img, text, size, (tw / 2.0, h / 2.0 + 0.5), bold=True, rgb=WHITE, shadow=0.0)
+    return img
+
+
+def icon(name):
+    return {
+        "left": arrow_key("left"), "right": arrow_key("right"), "down": arrow_key("down"),
+        "space": ui.keycap(96, 35, "Space", 15), "r": ui.keycap(35, 35, "R", 17),
+        "esc": ui.keycap(52, 35, "Esc", 15), "enter": ui.keycap(75, 35, "Enter", 15),
+        "a": ui.pad_button("A", (0.35, 0.95, 0.4)), "b": ui.pad_button("B", (1.0, 0.3, 0.35)),
+    }.get(name) if not name.startswith("pad:") else pad_label(name[4:])
+
+
+def icon_row(img, names, x, y, gap=6):
+    """Draws icons left to right, vertically centred on y; returns the x after the last."""
+    for n in names:
+        if n == "/":
+            C.draw_text(img, "/", 20, (x + 6, y), rgb=SOFT, shadow=0.4)
+            x += 14
+            continue
+        ic = icon(n)
+        h, w = ic.shape[:2]
+        put(img, ic, x, y - h / 2.0)
+        x += w + gap
+    return x
+
+
+def tutorial(mode, texts):
+    w, h = 900, 650
+    t = texts["tutorial"][mode]
+    common = texts["tutorial"]["common"]
+    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=1.0)
+    # title
+    C.draw_text(img, t["title"], 54, (450, 58), bold=True, spacing=6, glow=((0.4, 0.6, 1.0), 0.7, 10))
+    C.draw_text(img, t["goal"], 22, (450, 106), rgb=GOLD, bold=True)
+    sep = C.rrect_mask(w, h, (60, 128, 840, 130), 1)
+    C.over(img, C.solid(sep, CYAN, 0.35))
+
+    # left column: the rules, each with a little picture
+    x0 = 40
+    y = 146
+    rules = [
+        (mini_board(["rr..", "rrc.", "ccyy"], 24, glow=[(0, 0), (1, 0), (0, 1), (1, 1)]), common["match"]),
+        (mini_board(["cCcy", "yccy"], 24), common["bomb"]),
+        (mini_board(["wcyr", "ooyc"], 24), common["rowclear"]),
+        (mini_board(["fm", "cf"], 24), common["special"]),
+    ]
+    for pic, lines in rules:
+        ph, pw = pic.shape[:2]
+        put(img, pic, x0 + (110 - pw) / 2.0, y + (76 - ph) / 2.0)
+        ly = y + 38 - (len(lines) - 1) * 11
+        for i, ln in enumerate(lines):
+            C.draw_text(img, ln, 19 if i == 0 else 17, (x0 + 124, ly + i * 22), anchor="lm",
+                        rgb=WHITE if i == 0 else SOFT, bold=(i == 0))
+        y += 82
+    # the mode's own rules
+    y += 12
+    for i, ln in enumerate(t["rules"]):
+        C.draw_text(img, "•", 20, (x0 + 8, y + i * 26), anchor="lm", rgb=GOLD)
+        C.draw_text(img, ln, 17, (x0 + 24, y + i * 26), anchor="lm", rgb=WHITE)
+
+    # right column: controls
+    cx0 = 532
+    panel = C.rrect_mask(w, h, (cx0 - 16, 146, 866, 566), 18)
+    C.over(img, C.solid(panel, (0.0, 0.02, 0.1), 0.38))
+    C.draw_text(img, common["controls"], 24, (691, 174), bold=True, rgb=CYAN, spacing=3)
+    C.draw_text(img, common["keyboard"], 14, (cx0 + 128, 206), bold=True, rgb=SOFT)
+    C.draw_text(img, common["gamepad"], 14, (cx0 + 262, 206), bold=True, rgb=SOFT)
+    rows = [
+        (common["move"], ["left", "right"], ["pad:Stick", "/", "pad:D-pad"]),
+        (common["swap"], ["space"], ["pad:RT"]),
+        (common["drop"], ["down"], ["a"]),
+        (common["restart"], ["r"], ["pad:LB"]),
+        (common["pause"], ["esc"], ["pad:Back"]),
+    ]
+    ry = 244
+    for label, keys, pads in rows:
+        C.draw_text(img, label, 19, (cx0, ry), anchor="lm", bold=True)
+        icon_row(img, keys, cx0 + 80, ry)
+        icon_row(img, pads, cx0 + 196, ry)
+        ry += 54
+    for i, ln in enumerate(common["selector"]):
+        C.draw_text(img, ln, 16, (691, 520 + i * 22), rgb=SOFT)
+
+    # footer
+    C.draw_text(img, common["start"], 22, (450, 610), bold=True, rgb=WHITE,
+                glow=((0.35, 0.7, 1.0), 0.5, 6))
+    return img
+
+
+def credits(texts):
+    w, h = 900, 660
+    cr = texts["credits"]
+    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=1.0)
+    C.draw_text(img, cr["title"], 56, (450, 62), bold=True, spacing=8, glow=((0.45, 0.6, 1.0), 0.7, 10))
+    logo = C.to_image(ui.menulogo()).resize((235, 100), Image.LANCZOS)
+    y = 116
+    sep = C.rrect_mask(w, h, (80, y, 820, y + 2), 1)
+    C.over(img, C.solid(sep, CYAN, 0.35))
+    y += 34
+    for sec in cr["sections"]:
+        C.draw_text(img, sec["heading"], 18, (450, y), bold=True, rgb=CYAN, spacing=3)
+        y += 28
+        for ln in sec["lines"]:
+            C.draw_text(img, ln, 20, (450, y), rgb=WHITE)
+            y += 26
+        y += 16
+    C.draw_text(img, cr["thanks"], 24, (450, y + 6), bold=True, rgb=GOLD, glow=((1.0, 0.7, 0.2), 0.4, 6))
+    small = C.from_image(logo)
+    put(img, small, 40, 540)
+    return img
+
+
+def generate(pack):
+    texts = C.load_json("texts.json")
+    pack["tutorial_arcade.png"] = tutorial("arcade", texts)
+    pack["tutorial_puzzle.png"] = tutorial("puzzle", texts)
+    pack["credits.png"] = credits(texts)
