@@ -27,6 +27,21 @@ def midi_hz(m):
     return 440.0 * 2 ** ((m - 69) / 12.0)
 
 
+_memo = {}
+
+
+def memo(fn):
+    """Instruments are pure functions of their arguments: render each distinct note once."""
+    def wrapped(*args, **kw):
+        key = (fn.__name__,) + tuple(round(a, 6) if isinstance(a, float) else a for a in args) + \
+            tuple(sorted(kw.items()))
+        if key not in _memo:
+            _memo[key] = fn(*args, **kw)
+        return _memo[key]
+    return wrapped
+
+
+
 # ---------------------------------------------------------------- oscillators
 
 _tables = {}
@@ -53,6 +68,8 @@ def table(shape, k):
 
 def osc(shape, freq, n, phase0=0.0, max_h=48, vib=0.0, vib_rate=5.0):
     """Band-limited oscillator by table lookup; freq may be a scalar or an array."""
+    if shape == "sine" and np.isscalar(freq) and not vib:
+        return np.sin(2 * np.pi * (phase0 + freq * np.arange(n) / SR))
     k = max(1, min(max_h, int((SR / 2.2) / np.max(freq))))
     tab = table(shape, k if shape != "sine" else 1)
     t = np.arange(n) / SR
@@ -74,6 +91,7 @@ def noise(n, rng):
     return rng.uniform(-1, 1, n)
 
 
+@memo
 def env_adsr(n, a, d, s, r, hold=None):
     """ADSR envelope over n samples; hold is when the release starts (default n - r)."""
     t = np.arange(n) / SR
@@ -147,7 +165,7 @@ def sfx_block_explosion(rng):
         f = rng.uniform(1400, 5200)
         start = int(rng.uniform(0, 0.05) * SR)
         m = n - start
-        out[start:] += osc("sine", f, m) * decay(m, rng.uniform(0.05, 0.22), 0.001) * rng.uniform(0.2, 0.5)
+        out[start:] += osc("sine", f, m) * decay(m, rng.uniform(0.04, 0.13), 0.001) * rng.uniform(0.2, 0.5)
     crack = fft_filter(noise(n, rng), lo=2000, hi=9000) * decay(n, 0.05, 0.0008)
     body = fft_filter(noise(n, rng), lo=200, hi=1500) * decay(n, 0.09, 0.002)
     thump = osc("sine", 120 * np.exp(-t * 10) + 60, n) * decay(n, 0.08, 0.002)
@@ -321,13 +339,15 @@ def pump(track, depth, release_beats=0.9):
 # instruments
 
 
-def pad_note(freq, n, rng, bright=16):
+@memo
+def pad_note(freq, n, bright=16):
     x = np.zeros(n)
-    for det in (-0.11, 0.0, 0.12):
-        x += osc("saw", freq * 2 ** (det / 12), n, phase0=rng.uniform(), max_h=bright)
+    for i, det in enumerate((-0.11, 0.0, 0.12)):
+        x += osc("saw", freq * 2 ** (det / 12), n, phase0=0.31 * i, max_h=bright)
     return x / 3.0
 
 
+@memo
 def pluck(freq, n, bright=1.0):
     t = np.arange(n) / SR
     hi = osc("saw", freq, n, max_h=24) * np.exp(-t / (0.05 * bright + 0.02))
@@ -335,6 +355,7 @@ def pluck(freq, n, bright=1.0):
     return (0.5 * hi + 0.8 * lo) * np.minimum(t / 0.002, 1)
 
 
+@memo
 def bell(freq, n, tau=1.2):
     t = np.arange(n) / SR
     x = np.zeros(n)
@@ -343,6 +364,7 @@ def bell(freq, n, tau=1.2):
     return x * np.minimum(t / 0.002, 1)
 
 
+@memo
 def bass_note(freq, n, shape="saw", bright=10, tau=None):
     t = np.arange(n) / SR
     x = osc(shape, freq, n, max_h=bright) * 0.7 + osc("sine", freq, n) * 0.6
@@ -417,7 +439,7 @@ def song_drift(seed):
         # pad: whole bar with a long crossfade into the next one
         n = int(bar * 1.35)
         for m in notes:
-            x = pad_note(midi_hz(m - 12), n, rng, bright=12) * env_adsr(n, 0.8, 1.0, 0.8, 0.9, hold=bar / SR * 1.05)
+            x = pad_note(midi_hz(m - 12), n, 12) * env_adsr(n, 0.8, 1.0, 0.8, 0.9, hold=bar / SR * 1.05)
             tr.add("pad", x, b * bar, pan=rng.uniform(-0.5, 0.5), gain=0.22)
         # sub bass
         n = bar
@@ -488,7 +510,7 @@ def song_overdrive(seed):
             for e in (1, 4, 7, 10, 13):
                 n = int(tr.spb * 0.45)
                 for m in notes:
-                    x = pad_note(midi_hz(m), n, rng, bright=20) * env_adsr(n, 0.004, 0.08, 0.4, 0.05)
+                    x = pad_note(midi_hz(m), n, 20) * env_adsr(n, 0.004, 0.08, 0.4, 0.05)
                     tr.add("stab", x, b * bar + e * tr.spb // 4, pan=rng.uniform(-0.6, 0.6), gain=0.2)
         # lead in section 2 and the last main section
         if section == 2 or (section == 1 and b >= 36):
@@ -501,7 +523,7 @@ def song_overdrive(seed):
         # pad bed under everything
         n = int(bar * 1.2)
         for m in notes:
-            x = pad_note(midi_hz(m - 12), n, rng, bright=8) * env_adsr(n, 0.3, 0.5, 0.7, 0.4, hold=bar / SR)
+            x = pad_note(midi_hz(m - 12), n, 8) * env_adsr(n, 0.3, 0.5, 0.7, 0.4, hold=bar / SR)
             tr.add("pad", x, b * bar, pan=rng.uniform(-0.7, 0.7), gain=0.12)
     pmp = pump(tr, 0.55)
     for name in ("bass", "pad", "stab"):
@@ -555,7 +577,7 @@ def song_circuit(seed):
         # dark pad
         n = int(bar * 1.25)
         for m in notes[:3]:
-            x = pad_note(midi_hz(m), n, rng, bright=6) * env_adsr(n, 0.6, 0.8, 0.7, 0.6, hold=bar / SR)
+            x = pad_note(midi_hz(m), n, 6) * env_adsr(n, 0.6, 0.8, 0.7, 0.6, hold=bar / SR)
             tr.add("pad", x, b * bar, pan=rng.uniform(-0.6, 0.6), gain=0.13)
     tr.stems["pluck"] = echo(tr.stem("pluck"), tr.spb * 3 // 4, 0.32, taps=5)
     tr.stems["reverb"] = circular_convolve(tr.stem("bell") + tr.stem("pad") + tr.stem("pluck") * 0.4,

@@ -243,7 +243,7 @@ def menu_l5():
     C.over(img, C.gradient_layer(slab, (0.25, 0.3, 0.7), (0.06, 0.06, 0.2), 0.95, 560, 640))
     C.add_light(img, (0.45, 0.8, 1.0), np.clip(slab - np.roll(slab, 2, 0), 0, 1) * 0.8)
     C.add_light(img, (0.4, 0.5, 1.0), C.radial(w, h, 590, 560, 220, 90, power=2.0) * 0.5)
-    order = [("cyan", 0, 0), ("red", 1, 0), ("yellow", 0, 1), ("orange", 1, 1), ("cyan", 0, 2), ("red", 1, 3)]
+    order = [("cyan", 0, 0), ("red", 1, 0), ("yellow", 0, 1), ("orange", 1, 1), ("cyan", 0, 2), ("red", 2.3, 1.4)]
     size = 56
     for name, cx, cy in order:
         face = blocks.colour_face(name).img

@@ -70,11 +70,12 @@ def symbol_mask(kind, cx=25.0, cy=25.0, r=11.0, w=S, h=S):
 class Face:
     """The idle look of one block plus the masks its animations need."""
 
-    def __init__(self, img, body, symbol=None, accent=(1, 1, 1)):
+    def __init__(self, img, body, symbol=None, accent=(1, 1, 1), flare=1.0):
         self.img = img          # float RGBA 50 x 50, frame 0
         self.body = body        # coverage mask of the block body
         self.symbol = symbol    # mask of the emblem (brightened by glows)
         self.accent = accent    # light colour of this block
+        self.flare = flare      # how much the death charge brightens it (less for pale blocks)
 
 
 def body_masks():
@@ -193,7 +194,7 @@ def rowclear_face():
     gloss = C.rrect_mask(S, S, (5, 4, 45, 20), 6) * np.clip((22 - y) / 18.0, 0, 1)
     C.over(img, C.solid(gloss, WHITE, 0.22))
     img[..., 3] = np.minimum(img[..., 3], body)
-    return Face(img, body, arrows, (0.85, 0.75, 1.0))
+    return Face(img, body, arrows, (0.85, 0.75, 1.0), flare=0.45)
 
 
 def rowclear_arrows(shift):
@@ -379,7 +380,7 @@ def death_frame(face, plan, i, n=35):
     if i < crack_end:
         t = i / (crack_end - 1)
         img = face.img.copy()
-        C.add_light(img, face.accent, face.body * (0.15 + 0.55 * t))
+        C.add_light(img, face.accent, face.body * (0.15 + 0.55 * t) * face.flare)
         cr = plan.cracks * face.body * min(1.0, t * 1.6)
         C.add_light(img, WHITE, C.blur_f(cr, 0.7) * 1.2 + cr * 0.8)
         scale = 1.0 + 0.05 * t
@@ -388,17 +389,17 @@ def death_frame(face, plan, i, n=35):
         return premul_transform(img, 0, scale, jitter[0], jitter[1]) if i > 0 else img
     t = (i - crack_end + 1) / (n - crack_end)
     src = face.img.copy()
-    C.add_light(src, face.accent, face.body * 0.6)
+    C.add_light(src, face.accent, face.body * 0.6 * face.flare)
     src[..., 3] = face.img[..., 3]
     out = C.canvas(S, S)
     ease = 1 - (1 - t) ** 2
     for cell, (vx, vy, spin) in zip(plan.cells, plan.motion):
         shard = src.copy()
         shard[..., 3] *= cell
-        dist = 14 * ease
-        moved = premul_transform(shard, spin * ease * 3, 1.0 - 0.45 * t,
+        dist = 12 * ease
+        moved = premul_transform(shard, spin * ease * 3, 1.0 - 0.4 * t,
                                  vx * dist, vy * dist + 6 * t * t)
-        C.over(out, moved, opacity=max(0.0, 1.0 - t ** 1.4))
+        C.over(out, moved, opacity=max(0.0, 1.0 - t ** 2.2))
     # a bright core flash at the moment of bursting
     flare = C.radial(S, S, 25, 25, 22 * (0.5 + t), power=2.0) * max(0.0, 1 - t * 1.8)
     C.add_light(out, face.accent, flare * 0.8)
@@ -441,7 +442,7 @@ def sheet(face, kind, seed):
     """Builds the 500 x 650 sheet for a face; kind is 'colour', 'rowc' or 'bomb'."""
     frames = []
     if kind == "bomb":
-        idle_face = Face(bomb_idle(face), face.body, face.symbol, face.accent)
+        idle_face = Face(bomb_idle(face), face.body, face.symbol, face.accent, face.flare)
     else:
         idle_face = face
     frames.append(idle_face.img)

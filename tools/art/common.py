@@ -49,6 +49,15 @@ def canvas(w, h, rgb=(0, 0, 0), a=0.0):
     return img
 
 
+def _content_box(a):
+    """Row and column slices of the non-zero part of a 2-D map (None when all zero)."""
+    rows = np.flatnonzero(a.any(axis=1))
+    if rows.size == 0:
+        return None
+    cols = np.flatnonzero(a.any(axis=0))
+    return slice(rows[0], rows[-1] + 1), slice(cols[0], cols[-1] + 1)
+
+
 def over(dst, src, x=0, y=0, opacity=1.0):
     """Alpha-composite src over dst in place, with src's top-left at (x, y)."""
     h, w = src.shape[:2]
@@ -59,6 +68,10 @@ def over(dst, src, x=0, y=0, opacity=1.0):
         return dst
     s = src[y0 - y:y1 - y, x0 - x:x1 - x]
     d = dst[y0:y1, x0:x1]
+    box = _content_box(s[..., 3] > 0)
+    if box is None:
+        return dst
+    s, d = s[box], d[box]
     sa = s[..., 3:4] * opacity
     da = d[..., 3:4]
     oa = sa + da * (1.0 - sa)
@@ -79,8 +92,12 @@ def add_light(dst, rgb, amount, x=0, y=0):
     x1, y1 = min(x + w, W), min(y + h, H)
     if x0 >= x1 or y0 >= y1:
         return dst
-    a = amount[y0 - y:y1 - y, x0 - x:x1 - x, None]
+    a = amount[y0 - y:y1 - y, x0 - x:x1 - x]
     d = dst[y0:y1, x0:x1]
+    box = _content_box(a > 0)
+    if box is None:
+        return dst
+    a, d = a[box][..., None], d[box]
     light = np.asarray(rgb, np.float32)[None, None, :] * a
     da = d[..., 3:4]
     # premultiply, add, un-premultiply
@@ -141,36 +158,56 @@ def _reduce(im, w, h):
     return np.asarray(im.resize((w, h), Image.BOX), np.float32) / 255.0
 
 
-def shape_mask(w, h, draw_fn, ss=SS):
-    """draw_fn(draw, s) draws in white on an 'L' image scaled by s; returns float mask."""
-    im = Image.new("L", (w * ss, h * ss), 0)
+def shape_mask(w, h, draw_fn, ss=SS, bbox=None):
+    """draw_fn(draw, s, ox, oy) draws in white on an 'L' image scaled by s whose origin is
+    (ox, oy) in mask pixels; only the bbox (x0, y0, x1, y1) is rasterised when given."""
+    if bbox is None:
+        bx0, by0, bx1, by1 = 0, 0, w, h
+    else:
+        bx0 = max(int(math.floor(bbox[0])) - 2, 0)
+        by0 = max(int(math.floor(bbox[1])) - 2, 0)
+        bx1 = min(int(math.ceil(bbox[2])) + 2, w)
+        by1 = min(int(math.ceil(bbox[3])) + 2, h)
+    out = np.zeros((h, w), np.float32)
+    if bx1 <= bx0 or by1 <= by0:
+        return out
+    bw, bh = bx1 - bx0, by1 - by0
+    im = Image.new("L", (bw * ss, bh * ss), 0)
     d = ImageDraw.Draw(im)
-    draw_fn(d, ss)
-    return _reduce(im, w, h)
+    draw_fn(d, ss, bx0, by0)
+    out[by0:by1, bx0:bx1] = _reduce(im, bw, bh)
+    return out
 
 
 def rrect_mask(w, h, box, r, ss=SS):
     x0, y0, x1, y1 = box
-    return shape_mask(w, h, lambda d, s: d.rounded_rectangle(
-        [x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], radius=r * s, fill=255), ss)
+    return shape_mask(w, h, lambda d, s, ox, oy: d.rounded_rectangle(
+        [(x0 - ox) * s, (y0 - oy) * s, (x1 - ox) * s - 1, (y1 - oy) * s - 1], radius=r * s, fill=255),
+        ss, box)
 
 
 def ellipse_mask(w, h, box, ss=SS):
     x0, y0, x1, y1 = box
-    return shape_mask(w, h, lambda d, s: d.ellipse(
-        [x0 * s, y0 * s, x1 * s - 1, y1 * s - 1], fill=255), ss)
+    return shape_mask(w, h, lambda d, s, ox, oy: d.ellipse(
+        [(x0 - ox) * s, (y0 - oy) * s, (x1 - ox) * s - 1, (y1 - oy) * s - 1], fill=255), ss, box)
+
+
+def _pts_box(pts, margin=0.0):
+    xs = [p[0] for p in pts]
+    ys = [p[1] for p in pts]
+    return (min(xs) - margin, min(ys) - margin, max(xs) + margin, max(ys) + margin)
 
 
 def poly_mask(w, h, pts, ss=SS):
-    return shape_mask(w, h, lambda d, s: d.polygon(
-        [(px * s, py * s) for px, py in pts], fill=255), ss)
+    return shape_mask(w, h, lambda d, s, ox, oy: d.polygon(
+        [((px - ox) * s, (py - oy) * s) for px, py in pts], fill=255), ss, _pts_box(pts))
 
 
 def line_mask(w, h, pts, width, ss=SS):
-    def fn(d, s):
-        d.line([(px * s, py * s) for px, py in pts], fill=255, width=max(1, int(width * s)),
-               joint="curve")
-    return shape_mask(w, h, fn, ss)
+    def fn(d, s, ox, oy):
+        d.line([((px - ox) * s, (py - oy) * s) for px, py in pts], fill=255,
+               width=max(1, int(width * s)), joint="curve")
+    return shape_mask(w, h, fn, ss, _pts_box(pts, width + 1))
 
 
 def regular_polygon(cx, cy, r, n, rot_deg=0.0):
@@ -207,9 +244,16 @@ def blur_f(mask, radius):
 def radial(w, h, cx, cy, rx, ry=None, power=2.0):
     """1 at (cx, cy) falling to 0 at the ellipse of radii rx, ry."""
     ry = rx if ry is None else ry
-    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    d = np.sqrt(((xx + 0.5 - cx) / rx) ** 2 + ((yy + 0.5 - cy) / ry) ** 2)
-    return np.clip(1.0 - d, 0, 1) ** power
+    out = np.zeros((h, w), np.float32)
+    x0, x1 = max(int(math.floor(cx - rx)) - 1, 0), min(int(math.ceil(cx + rx)) + 1, w)
+    y0, y1 = max(int(math.floor(cy - ry)) - 1, 0), min(int(math.ceil(cy + ry)) + 1, h)
+    if x0 >= x1 or y0 >= y1:
+        return out
+    xx = (np.arange(x0, x1, dtype=np.float32) + 0.5 - cx) / rx
+    yy = (np.arange(y0, y1, dtype=np.float32) + 0.5 - cy) / ry
+    d = np.sqrt(xx[None, :] ** 2 + yy[:, None] ** 2)
+    out[y0:y1, x0:x1] = np.clip(1.0 - d, 0, 1) ** power
+    return out
 
 
 def soft_dot(size, power=2.0, core=0.0):
@@ -283,26 +327,32 @@ def text_width(txt, size, bold=False):
     return f.getlength(txt)
 
 
+def _text_box(txt, size, pos, anchor, bold, spacing, margin):
+    """Integer box (x0, y0, x1, y1) that holds the text drawn at pos plus a margin."""
+    f = font(size, bold)
+    x0, y0, x1, y1 = f.getbbox(txt, anchor=anchor)
+    extra = abs(spacing) * len(txt)
+    return (int(math.floor(pos[0] + x0 - extra - margin)), int(math.floor(pos[1] + y0 - margin)),
+            int(math.ceil(pos[0] + x1 + extra + margin)), int(math.ceil(pos[1] + y1 + margin)))
+
+
 def draw_text(img, txt, size, pos, rgb=(1, 1, 1), anchor="mm", bold=False, shadow=0.55,
               shadow_off=(2, 3), glow=None, spacing=0, alpha=1.0):
-    """Draws readable white game text with a soft drop shadow (and optional glow)."""
-    h, w = img.shape[:2]
-    m = text_mask(w, h, txt, size, pos, anchor, bold, spacing)
+    """Draws readable white game text with a soft drop shadow (and optional glow).
+
+    Works on a local patch around the text so long pages of text stay fast."""
+    margin = 6 + (int(glow[2] * 3) if glow is not None else 0) + max(abs(shadow_off[0]), abs(shadow_off[1]))
+    bx0, by0, bx1, by1 = _text_box(txt, size, pos, anchor, bold, spacing, margin)
+    pw, ph = bx1 - bx0, by1 - by0
+    patch = np.zeros((ph, pw, 4), np.float32)
+    m = text_mask(pw, ph, txt, size, (pos[0] - bx0, pos[1] - by0), anchor, bold, spacing)
     if glow is not None:
         grgb, gamount, gradius = glow
-        add_light(img, grgb, blur_f(m, gradius) * gamount)
+        add_light(patch, grgb, blur_f(m, gradius) * gamount)
     if shadow > 0:
         sm = np.roll(np.roll(blur(m, 1.2), shadow_off[1], axis=0), shadow_off[0], axis=1)
-        over(img, solid(sm, (0.0, 0.0, 0.04), shadow))
-    over(img, solid(m, rgb, alpha))
+        over(patch, solid(sm, (0.0, 0.0, 0.04), shadow))
+    over(patch, solid(m, rgb, alpha))
+    # composite the patch: light (glow) and paint together, as premultiplied "over"
+    over(img, patch, bx0, by0)
     return m
-
-
-def soft_blur(mask, radius, factor=4):
-    """Wide gaussian blur done at reduced size (fast for big, smooth glows)."""
-    h, w = mask.shape
-    sw, sh = max(1, w // factor), max(1, h // factor)
-    im = Image.fromarray(mask.astype(np.float32), "F").resize((sw, sh), Image.BOX)
-    small = blur_f(np.asarray(im, np.float32), radius / factor)
-    im = Image.fromarray(small, "F").resize((w, h), Image.BICUBIC)
-    return np.asarray(im, np.float32)

@@ -85,9 +85,14 @@ def layer2():
     plate(img, (318, 168, 610, 300), 20, mix(top, WHITE, 0.05), deep, 0.85, EDGE, 0.9, glow=0.6)
     bar = C.rrect_mask(W, H, (344, 238, 584, 241), 1)
     C.over(img, C.solid(bar, EDGE, 0.35))
-    # Destroy and Time boxes
+    # Destroy and Time boxes: glass screens with a faint lattice, so they read as
+    # displays even in the mode that leaves them empty
+    lat = ui.hex_lattice(W, H, 12, line=0.9)
     for cx in (385, 555):
         plate(img, (cx - 74, 342, cx + 74, 484), 18, mix(top, WHITE, 0.03), deep, 0.85, EDGE, 0.85, glow=0.5)
+        box = C.rrect_mask(W, H, (cx - 68, 348, cx + 68, 478), 13)
+        C.add_light(img, (0.35, 0.55, 1.0), lat * box * 0.10)
+        C.add_light(img, (0.4, 0.6, 1.0), C.radial(W, H, cx, 478, 80, 40, power=2.0) * box * 0.25)
         bar = C.rrect_mask(W, H, (cx - 50, 393, cx + 50, 395), 1)
         C.over(img, C.solid(bar, EDGE, 0.3))
     # mode and level tags

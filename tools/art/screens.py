@@ -130,7 +130,7 @@ def tutorial(mode, texts):
     w, h = 900, 650
     t = texts["tutorial"][mode]
     common = texts["tutorial"]["common"]
-    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=0.95)
+    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=1.0)
     # title
     C.draw_text(img, t["title"], 54, (450, 58), bold=True, spacing=6, glow=((0.4, 0.6, 1.0), 0.7, 10))
     C.draw_text(img, t["goal"], 22, (450, 106), rgb=GOLD, bold=True)
@@ -138,35 +138,35 @@ def tutorial(mode, texts):
     C.over(img, C.solid(sep, CYAN, 0.35))
 
     # left column: the rules, each with a little picture
-    x0 = 44
-    y = 152
+    x0 = 40
+    y = 146
     rules = [
         (mini_board(["rr..", "rrc.", "ccyy"], 24, glow=[(0, 0), (1, 0), (0, 1), (1, 1)]), common["match"]),
-        (mini_board(["cRc", "yyc"], 24), common["bomb"]),
+        (mini_board(["cCcy", "yccy"], 24), common["bomb"]),
         (mini_board(["wcyr", "ooyc"], 24), common["rowclear"]),
         (mini_board(["fm", "cf"], 24), common["special"]),
     ]
     for pic, lines in rules:
         ph, pw = pic.shape[:2]
-        put(img, pic, x0 + (110 - pw) / 2.0, y + (74 - ph) / 2.0)
-        ly = y + 37 - (len(lines) - 1) * 12
+        put(img, pic, x0 + (110 - pw) / 2.0, y + (76 - ph) / 2.0)
+        ly = y + 38 - (len(lines) - 1) * 11
         for i, ln in enumerate(lines):
-            C.draw_text(img, ln, 19, (x0 + 122, ly + i * 24), anchor="lm", rgb=WHITE if i == 0 else SOFT,
-                        bold=(i == 0))
-        y += 88
+            C.draw_text(img, ln, 19 if i == 0 else 17, (x0 + 124, ly + i * 22), anchor="lm",
+                        rgb=WHITE if i == 0 else SOFT, bold=(i == 0))
+        y += 82
     # the mode's own rules
-    y += 4
+    y += 12
     for i, ln in enumerate(t["rules"]):
-        C.draw_text(img, "•", 20, (x0 + 6, y + i * 27), anchor="lm", rgb=GOLD)
-        C.draw_text(img, ln, 19, (x0 + 22, y + i * 27), anchor="lm", rgb=WHITE)
+        C.draw_text(img, "•", 20, (x0 + 8, y + i * 26), anchor="lm", rgb=GOLD)
+        C.draw_text(img, ln, 17, (x0 + 24, y + i * 26), anchor="lm", rgb=WHITE)
 
     # right column: controls
-    cx0 = 500
-    panel = C.rrect_mask(w, h, (cx0 - 12, 146, 864, 560), 18)
-    C.over(img, C.solid(panel, (0.0, 0.02, 0.1), 0.35))
-    C.draw_text(img, common["controls"], 24, (cx0 + 176, 172), bold=True, rgb=CYAN, spacing=3)
-    C.draw_text(img, common["keyboard"], 16, (cx0 + 172, 204), bold=True, rgb=SOFT, anchor="mm")
-    C.draw_text(img, common["gamepad"], 16, (cx0 + 292, 204), bold=True, rgb=SOFT, anchor="mm")
+    cx0 = 532
+    panel = C.rrect_mask(w, h, (cx0 - 16, 146, 866, 566), 18)
+    C.over(img, C.solid(panel, (0.0, 0.02, 0.1), 0.38))
+    C.draw_text(img, common["controls"], 24, (691, 174), bold=True, rgb=CYAN, spacing=3)
+    C.draw_text(img, common["keyboard"], 14, (cx0 + 128, 206), bold=True, rgb=SOFT)
+    C.draw_text(img, common["gamepad"], 14, (cx0 + 262, 206), bold=True, rgb=SOFT)
     rows = [
         (common["move"], ["left", "right"], ["pad:Stick", "/", "pad:D-pad"]),
         (common["swap"], ["space"], ["pad:RT"]),
@@ -174,17 +174,17 @@ def tutorial(mode, texts):
         (common["restart"], ["r"], ["pad:LB"]),
         (common["pause"], ["esc"], ["pad:Back"]),
     ]
-    ry = 246
+    ry = 244
     for label, keys, pads in rows:
-        C.draw_text(img, label, 20, (cx0, ry), anchor="lm", bold=True)
-        icon_row(img, keys, cx0 + 118, ry)
-        icon_row(img, pads, cx0 + 240, ry)
-        ry += 60
-    # selector sketch under the controls
-    C.draw_text(img, common["selector"], 17, (cx0 + 176, 548), rgb=SOFT)
+        C.draw_text(img, label, 19, (cx0, ry), anchor="lm", bold=True)
+        icon_row(img, keys, cx0 + 80, ry)
+        icon_row(img, pads, cx0 + 196, ry)
+        ry += 54
+    for i, ln in enumerate(common["selector"]):
+        C.draw_text(img, ln, 16, (691, 520 + i * 22), rgb=SOFT)
 
     # footer
-    C.draw_text(img, common["start"], 22, (450, 606), bold=True, rgb=WHITE,
+    C.draw_text(img, common["start"], 22, (450, 610), bold=True, rgb=WHITE,
                 glow=((0.35, 0.7, 1.0), 0.5, 6))
     return img
 
@@ -192,7 +192,7 @@ def tutorial(mode, texts):
 def credits(texts):
     w, h = 900, 660
     cr = texts["credits"]
-    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=0.95)
+    img = ui.glass_panel(w, h, 34, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=1.0)
     C.draw_text(img, cr["title"], 56, (450, 62), bold=True, spacing=8, glow=((0.45, 0.6, 1.0), 0.7, 10))
     logo = C.to_image(ui.menulogo()).resize((235, 100), Image.LANCZOS)
     y = 116

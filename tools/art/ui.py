@@ -83,10 +83,10 @@ def pad_button(letter, rgb):
     return img
 
 
-def keycap(w, h, label, size=16):
+def keycap(w, h, label, size=16, inset=2):
     img = C.canvas(w, h)
-    outer = C.rrect_mask(w, h, (2, 1, w - 2, h - 1), 6)
-    top = C.rrect_mask(w, h, (3.5, 2, w - 3.5, h - 6), 5)
+    outer = C.rrect_mask(w, h, (inset, 1, w - inset, h - 1), 6)
+    top = C.rrect_mask(w, h, (inset + 1.5, 2, w - inset - 1.5, h - 6), 5)
     C.over(img, C.gradient_layer(outer, (0.62, 0.68, 0.8), (0.32, 0.36, 0.48), 1.0, 0, h))
     C.over(img, C.gradient_layer(top, (0.98, 0.99, 1.0), (0.80, 0.85, 0.93), 1.0, 2, h - 6))
     C.draw_text(img, label, size, (w / 2.0, (h - 6) / 2.0 + 1.5), rgb=(0.07, 0.09, 0.2), bold=True,
@@ -187,11 +187,11 @@ def menulogo():
     # the dot of the i as a little red-diamond block, tiles under the word
     names = ["red", "cyan", "yellow", "orange"]
     for i, n in enumerate(names):
-        b = small_block(n, 30)
-        C.over(img, b, 106 + i * 33, 152)
+        b = small_block(n, 22)
+        C.over(img, b, 70 + i * 24, 156)
     for i, n in enumerate(reversed(names)):
-        b = small_block(n, 30)
-        C.over(img, b, 284 + i * 33, 152)
+        b = small_block(n, 22)
+        C.over(img, b, 362 + i * 24, 156)
     C.draw_text(img, "BLOCK  PUZZLE", 17, (262, 167), bold=True, rgb=(0.85, 0.92, 1.0), spacing=4,
                 shadow=0.6, shadow_off=(1, 2))
     sm = small_block("cyan", 40)
@@ -248,19 +248,20 @@ def cursor():
 
 
 def loading_picture():
-    """282 x 200, drawn by its bottom-right corner: the word and a little block stack."""
+    """282 x 200, drawn by its bottom-right corner: a glowing 2 x 2 stack and the word."""
     w, h = 282, 200
     img = C.canvas(w, h)
+    C.add_light(img, (0.3, 0.45, 1.0), C.radial(w, h, 238, 92, 70, 60, power=2.0) * 0.6)
+    names = ["red", "cyan", "yellow", "orange"]
+    for i, n in enumerate(names):
+        bx, by = 198 + (i % 2) * 40, 52 + (i // 2) * 40
+        C.add_light(img, C.col(n), C.radial(w, h, bx + 19, by + 19, 30, power=2.0) * 0.35)
+        C.over(img, small_block(n, 38), bx, by)
     C.draw_text(img, "LOADING", 40, (278, 176), anchor="rs", bold=True, rgb=WHITE, spacing=4,
                 glow=((0.35, 0.6, 1.0), 0.7, 8))
-    dots = C.canvas(w, h)
-    for i in range(3):
-        d = C.ellipse_mask(w, h, (236 + i * 14, 184, 244 + i * 14, 192))
-        C.over(dots, C.solid(d, (0.5, 0.85, 1.0), 0.5 + 0.25 * i))
-    C.over(img, dots)
-    for i, n in enumerate(["red", "cyan", "yellow", "orange"]):
-        b = small_block(n, 32)
-        C.over(img, b, 138 + i * 35, 92)
+    bar = C.rrect_mask(w, h, (96, 186, 278, 188), 1)
+    x, y = C.grid(w, h)
+    C.over(img, C.solid(bar * np.clip((x - 96) / 120.0, 0, 1), (0.5, 0.85, 1.0), 0.8))
     return img
 
 
@@ -311,7 +312,7 @@ def generate(pack):
     pack["button_y.png"] = pad_button("Y", (1.0, 0.85, 0.2))
     pack["key_esc.png"] = keycap(52, 35, "Esc", 15)
     pack["key_r.png"] = keycap(35, 35, "R", 17)
-    pack["key_enter.png"] = keycap(75, 35, "Enter", 15)
+    pack["key_enter.png"] = keycap(75, 35, "Enter", 15, inset=6)
     pack["confirm_yes.png"] = confirm_button("YES", False, 44)
     pack["confirm_yes_hi.png"] = confirm_button("YES", True, 44)
     pack["confirm_no.png"] = confirm_button("NO", False, 42)
