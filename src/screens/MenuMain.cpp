@@ -25,6 +25,10 @@ namespace
 const char* const kSavePath = "savegame.kvs";
 const sf::Vector2f kMainPagePosition(620.f, 320.f);
 const sf::Vector2f kOptionsPagePosition(140.f, 100.f);
+// The spaces leave room for the key or button icon.
+const char* const kCancelHint = "Press       to cancel changes";
+const std::size_t kCancelGapFirst = 5; // the first space
+const std::size_t kCancelGapEnd = 12;  // the "t" after the last space
 } // namespace
 
 unsigned MenuMain::VideoModeIndexForHeight(int32_t height)
@@ -92,6 +96,16 @@ void MenuMain::LoadContent()
     mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
     mFont = font->mLoaded ? font->mAsset : nullptr;
+    if (mFont)
+    {
+        // The icon goes in the middle of the gap, measured in the font the hint is drawn in;
+        // the hint itself is centred on the window's middle.
+        const sf::Text hint(kCancelHint, *mFont, 36);
+        const sf::FloatRect bounds = hint.getLocalBounds();
+        const float gap =
+            (hint.findCharacterPos(kCancelGapFirst).x + hint.findCharacterPos(kCancelGapEnd).x) * 0.5f;
+        mCancelIconOffset = gap - bounds.left - (bounds.left + bounds.width) * 0.5f;
+    }
 
     mMenu.SetOwner(this, mCore, &mCore->mWindow);
     mYShift = mHasSave ? 60.f : 0.f;
@@ -425,9 +439,9 @@ void MenuMain::Draw(sf::RenderWindow& window)
         hint.y = y;
         hint.originX = 0.5f;
         hint.originY = 0.5f;
-        DrawShadowText(*mFont, "Press       to cancel changes", hint);
+        DrawShadowText(*mFont, kCancelHint, hint);
         sf::Sprite* icon = mIcons[mInputManager->mPadActive ? "B" : "ESC"];
-        icon->setPosition(width * 0.5f - 112.f, y - 3.f);
+        icon->setPosition(width * 0.5f + mCancelIconOffset, y - 3.f);
         window.draw(*icon);
     }
 

@@ -67,6 +67,8 @@ public:
     int mPendingAction = PendingNone;
     float mYShift = 0.f;
     std::string mVersionText;
+    // Where the cancel hint's icon sits, from the window's middle: the middle of the hint's gap.
+    float mCancelIconOffset = -112.f;
     PointerTracker mPointer;
     bool mWindowActivated = false;
 
