@@ -156,9 +156,7 @@ TEST(LevelManager, ReadCurrentLevelCopiesBoardColoursAndSpawnLists)
 
 TEST(LevelManager, ShippedLevelFileHoldsBothModesWithARisingCurve)
 {
-    // ctest runs the unit tests in build/unit-work, beside build/game/data.
-    const char* dataDir = std::getenv("TILVAN_DATA_DIR");
-    const std::string path = std::string(dataDir ? dataDir : "../game/data") + "/levels.dat";
+    const std::string path = test::BuiltDataDir() + "/levels.dat";
     ASSERT_TRUE(boost::filesystem::exists(path)) << path;
     LevelManager m;
     m.LoadLevels(path);
