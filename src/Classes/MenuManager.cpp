@@ -446,6 +446,12 @@ sf::Vector2f MenuManager::GetItemPosition(int index, bool captionOnly) const
     return position;
 }
 
+void MenuManager::ResetPointer()
+{
+    mPointerKnown = false;
+    mTravel = 0;
+}
+
 void MenuManager::DrawShadowedText(const std::string& text, float px, float py, const sf::Color& colour,
                                    const sf::Color& shadow)
 {

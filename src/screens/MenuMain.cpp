@@ -8,10 +8,7 @@
 #include "Platform/Gamepad.h"
 #include "Platform/Platform.h"
 
-#if __has_include("Classes/MusicPlayer.h")
 #include "Classes/MusicPlayer.h"
-#define TILVAN_HAVE_MUSIC_PLAYER 1
-#endif
 
 #include <boost/filesystem.hpp>
 
@@ -183,6 +180,7 @@ void MenuMain::OnActivate()
         mWindowActivated = true;
     }
     mNewGameRequested = false;
+    mReadyLogged = false;
 }
 
 void MenuMain::OnDeactivate()
@@ -225,6 +223,12 @@ void MenuMain::UpdateLayout()
 {
     PlaceMenuPages();
     PlacePartnerLogos();
+    mMenu.ResetPointer();
+    mPointer.Reset(Pointer());
+    const MenuPageLayout& main = mMenu.PageLayout();
+    const sf::Vector2f options = LayoutToWindow(kOptionsPagePosition);
+    mCore->mLog << "MenuMain::UpdateLayout() Main page at " << main.x << "," << main.y << ", options page at "
+                << options.x << "," << options.y << std::endl;
 }
 
 void MenuMain::HandleEvent(const sf::Event& event)
@@ -239,6 +243,12 @@ void MenuMain::HandleInput()
     // game, a second choice would only undo the first half-way.
     if (mCore->mScreenFading || mPendingAction != PendingNone)
         return;
+    if (!mReadyLogged)
+    {
+        // Players (and the end-to-end tests) can act from here on.
+        mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
+        mReadyLogged = true;
+    }
 
     if (mMenu.WasActivated("continue"))
     {
@@ -344,10 +354,12 @@ void MenuMain::ApplyOptions()
         MusicStop();
     config.SetInt("vibration", mVibration ? 1 : 0);
     config.SaveConfig();
+    mCore->mLog << "MenuMain::ApplyOptions() Options applied" << std::endl;
 }
 
 void MenuMain::CancelOptions()
 {
+    mCore->mLog << "MenuMain::CancelOptions() Options restored" << std::endl;
     mMenu.SetPage("menu_main");
     LoadOptionValues();
     mMusicEnabled = mMusicEnabledApplied;
@@ -465,7 +477,6 @@ void MenuMain::Draw(sf::RenderWindow& window)
     }
 }
 
-#ifdef TILVAN_HAVE_MUSIC_PLAYER
 void MenuMain::MusicStartPlaylist()
 {
     mMusicPlayer->mShuffle = true;
@@ -504,17 +515,5 @@ void MenuMain::MusicPreviewVolume()
     if (track && track->mLoaded)
         track->mAsset->setVolume(mMusicVolume * 100.f + 0.5f);
 }
-#else
-// Without the music player the menu is silent; every operation is a no-op.
-void MenuMain::MusicStartPlaylist() {}
-void MenuMain::MusicPlay() {}
-void MenuMain::MusicPause() {}
-void MenuMain::MusicStop() {}
-bool MenuMain::MusicPlaying() const
-{
-    return false;
-}
-void MenuMain::MusicPreviewVolume() {}
-#endif
 
 } // namespace KV

@@ -71,6 +71,8 @@ public:
     float mCancelIconOffset = -112.f;
     PointerTracker mPointer;
     bool mWindowActivated = false;
+    // "Menu ready" has been logged since the last activation.
+    bool mReadyLogged = false;
 
 private:
     void LoadOptionValues();
