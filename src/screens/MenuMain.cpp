@@ -243,7 +243,7 @@ void MenuMain::HandleInput()
     // game, a second choice would only undo the first half-way.
     if (mCore->mScreenFading || mPendingAction != PendingNone)
         return;
-    if (!mReadyLogged)
+    if (!mReadyLogged && !mMenu.IsFading())
     {
         // Players (and the end-to-end tests) can act from here on.
         mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
