@@ -45,6 +45,5 @@ start_game -NOGPUCHECK
 wait_log "Core::Init() Creating window"
 grep -qF "Core::Init() Doing the GPU check... Done, all is fine." "$E2E_WORK/log.txt" || fail "check did not run"
 wait_window
-key Escape
-wait_game_exit 20
+quit_with_escape
 log "passed"

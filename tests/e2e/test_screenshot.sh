@@ -39,7 +39,6 @@ rm -rf "$E2E_WORK/screenshots"
 key F12
 wait_file screenshots/screenshot1.png
 
-key Escape
-wait_game_exit 20
+quit_with_escape
 [ "$GAME_RC" = 0 ] || fail "exit code $GAME_RC"
 log "passed"
