@@ -197,4 +197,26 @@ void GamePauseMenu::HandleMessage(int32_t message)
     }
 }
 
+void GamePauseMenu::Update()
+{
+    // Once a choice is made the cursor belongs to what comes next.
+    if (mPanel.mState != OverlayPanel::State::Closing && mAction == ActionNone)
+    {
+        mPointer.Step(sf::Mouse::getPosition(mCore->mWindow), mGameCore->mMouseInUse);
+        mCore->mShowCursor = mGameCore->mMouseInUse;
+    }
+    mMenu.UpdateFade();
+    if (mPanel.Step(19.5f) && mMessages)
+        mMessages->push_back(7);
+    mPanel.ApplyToSprite(1.f);
+    mMenu.Update();
+}
+
+void GamePauseMenu::Draw(sf::RenderWindow& window)
+{
+    const sf::Vector2u size = window.getSize();
+    mPanel.DrawBackdrop(mCore, {size.x * 0.5f, size.y * 0.5f + 50.f});
+    mMenu.Draw();
+}
+
 } // namespace KV
