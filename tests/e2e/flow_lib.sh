@@ -1,16 +1,31 @@
 # Helpers of the menu and flow tests, on top of lib.sh (source lib.sh first).
 
-# tap KEY...: press and release each key with a short hold. A press and release that land in
-# the same frame never reach the screens, so the key is held for a few frames.
+# tap KEY...: press and release each key with a hold. A press and release that land in the
+# same frame never reach the screens, and on a busy machine under the software renderer a
+# frame can take a good part of a second.
 tap()
 {
     local k
     for k in "$@"; do
         xdotool keydown "$k"
-        sleep 0.05
+        sleep "${TAP_HOLD:-0.2}"
         xdotool keyup "$k"
-        sleep 0.07
+        sleep 0.1
     done
+}
+
+# tap_until TEXT KEY [SECONDS]: taps KEY until log.txt shows one more line with TEXT than
+# before (for screens that ignore keys while they fade in).
+tap_until()
+{
+    local text="$1" k="$2" limit="${3:-20}" before i
+    before="$(log_count "$text")"
+    for i in $(seq 1 "$limit"); do
+        tap "$k"
+        sleep 0.3
+        [ "$(log_count "$text")" -gt "$before" ] && return 0
+    done
+    wait_log_count "$text" $((before + 1)) 5
 }
 
 # pointer X Y: moves the pointer to a position in the game window's drawable area.
