@@ -326,11 +326,17 @@ void MenuManager::Update()
     // Activation of the selected item.
     if (!mOwner || !mOwner->mFocused || mPageClock.getElapsedTime().asMilliseconds() < kActivationGuardMs)
         return;
-    if (selected < 0 || selected >= static_cast<int>(mItems.size()))
-        return;
     InputManager* input = mCore ? mCore->mInputManager : nullptr;
     if (!input)
         return;
+    if (selected < 0 || selected >= static_cast<int>(mItems.size()))
+    {
+        // A click on empty space is spent here: the button's press would otherwise stay
+        // pending and activate whatever item the pointer is dragged onto while it is held.
+        if (mouseMode)
+            input->MouseButtonPressed(sf::Mouse::Left);
+        return;
+    }
 
     bool mouseConfirm = false;
     bool confirm = false;
@@ -438,6 +444,12 @@ sf::Vector2f MenuManager::GetItemPosition(int index, bool captionOnly) const
     if (!captionOnly)
         position.x += valueColumn;
     return position;
+}
+
+void MenuManager::ResetPointer()
+{
+    mPointerKnown = false;
+    mTravel = 0;
 }
 
 void MenuManager::DrawShadowedText(const std::string& text, float px, float py, const sf::Color& colour,

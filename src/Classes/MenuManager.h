@@ -90,6 +90,10 @@ public:
     void Update();
     void Draw();
     sf::Vector2f GetItemPosition(int index, bool captionOnly) const;
+    // Forget the pointer's last position, so that the next step measures no travel. A window
+    // that was re-created elsewhere moves the pointer relative to it without the player
+    // touching the mouse.
+    void ResetPointer();
 
     // Local bounds of a text in the menu's font and size.
     sf::FloatRect MeasureText(const std::string& text) const;

@@ -1,13 +1,68 @@
 #include "screens/GameOver.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/GameCore.h"
+#include "Classes/InputManager.h"
+#include "Classes/ScreenManager.h"
+#include "Platform/Gamepad.h"
+#include "screens/GameMain.h"
+#include "screens/MenuLevelSelect.h"
+
+#include <algorithm>
+
 namespace KV
 {
 
-void GameOver::LoadContent() {}
+void GameOver::LoadContent()
+{
+    mCore->mLog << "GameOver::LoadContent() Loading content..." << std::endl;
+    mWonBanner = mAssetManager->LoadTexture("tex_game_won", "winner.png", true)->GetSprite(false);
+    mWonBanner->setOrigin(350.f, 100.f);
+    mLostBanner = mAssetManager->LoadTexture("tex_game_lost", "defeat.png", true)->GetSprite(false);
+    mLostBanner->setOrigin(350.f, 100.f);
+    mPanel.Load(mAssetManager, true);
+    UpdateLayout();
+    mCore->mLog << "GameOver::LoadContent() Content loaded" << std::endl;
+}
 
-void GameOver::UnloadContent() {}
+void GameOver::UnloadContent()
+{
+    mCore->mLog << "GameOver::UnloadContent() Unloading content" << std::endl;
+}
 
-void GameOver::HandleInput() {}
+void GameOver::UpdateLayout()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenter = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
+    if (mPanel.mPanel)
+        mPanel.mPanel->setPosition(mCenter.x, mCenter.y + 50.f);
+}
+
+GameMain* GameOver::Game() const
+{
+    return dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
+}
+
+void GameOver::OnActivate()
+{
+    mJustBounced = false;
+    mBounceCount = 0;
+    mBanner = sf::Vector2f(mCore->mWindow.getSize().x * 0.5f, -140.f);
+    mBannerSpeed = 0.f;
+    mWonBanner->setRotation(0.f);
+    mLostBanner->setRotation(0.f);
+    mPanel.StartOpening();
+    mTextAppearance = 0.f;
+    mSettled = false;
+    mShake = sf::Vector2f();
+    mClock.restart();
+    mCore->mLog << "GameOver::OnActivate() Stage " << (mResult == 2 ? "won" : "lost") << std::endl;
+}
+
+bool GameOver::IsLastStage() const
+{
+    return mGameCore->GetLevelCount() == mGameCore->mLevelIndex + 1;
+}
 
 void GameOver::HandleEvent(const sf::Event& event)
 {
@@ -15,8 +70,178 @@ void GameOver::HandleEvent(const sf::Event& event)
         mCore->Quit(0);
 }
 
-void GameOver::Update() {}
+void GameOver::PlayAgain()
+{
+    mGameCore->mShownScore = 0;
+    mGameCore->mScore = 0;
+    mScreenManager->DeactivateScreen(this);
+    if (GameMain* game = Game())
+    {
+        game->mResultShown = false;
+        game->StartLevel();
+        game->mFocused = true;
+    }
+}
 
-void GameOver::Draw(sf::RenderWindow& window) { (void)window; }
+void GameOver::BackToLevelSelect()
+{
+    // The level selection shows the stage just played, or the next one after a win that
+    // opened it, so that the player carries on from where they are.
+    if (auto* levels = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
+    {
+        const int mode = mGameCore->mGameMode;
+        const Progress* progress = mGameCore->mSaveData ? mGameCore->mSaveData->progress.get() : nullptr;
+        const int unlocked =
+            progress ? (mode == Arcade ? progress->unlockedArcade : progress->unlockedPuzzle) : 0;
+        int row = mGameCore->mLevelIndex;
+        if (mResult == 2 && row + 1 <= unlocked && row + 1 < mGameCore->GetLevelCount(mode))
+            ++row;
+        levels->SelectStage(mode, row);
+    }
+    if (GameMain* game = Game())
+        game->mResultShown = false;
+    mScreenManager->DeactivateScreen(this);
+    mScreenManager->DeactivateScreen("game_main");
+    mScreenManager->ActivateScreen("bg_blue", false);
+    mScreenManager->ActivateScreen("menu_levelselect", true);
+}
+
+void GameOver::HandleInput()
+{
+    if (mClock.getElapsedTime().asMilliseconds() < kInputDelayMs)
+        return;
+    InputManager& input = *mInputManager;
+    const bool last = IsLastStage();
+    // A lost stage takes Return or A as a retry; what is left of them is the confirm.
+    const bool retry =
+        mResult == 1 && (input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA));
+    const bool confirm = input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA);
+
+    if (confirm && mResult == 2 && !last)
+    {
+        mCore->mLog << "GameOver::HandleInput() Next stage" << std::endl;
+        ++mGameCore->mLevelIndex;
+        mGameCore->WrapLevelIndex();
+        PlayAgain();
+    }
+    else if (input.KeyPressed(sf::Keyboard::R) || input.PadButtonPressed(Gamepad::kY) || retry)
+    {
+        mCore->mLog << "GameOver::HandleInput() Same stage again" << std::endl;
+        PlayAgain();
+    }
+    else if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(Gamepad::kB) ||
+             (last && confirm))
+    {
+        mCore->mLog << "GameOver::HandleInput() Back to the level selection" << std::endl;
+        BackToLevelSelect();
+    }
+}
+
+void GameOver::BannerStep()
+{
+    mBanner.y += mBannerSpeed;
+    const float floor = mCore->mWindow.getSize().y * 0.5f - 90.f;
+    if (mBanner.y < floor && mBounceCount < kBounces)
+    {
+        mBannerSpeed = std::min(mBannerSpeed + 0.3f, 20.f);
+        mJustBounced = false;
+    }
+    else if (!mJustBounced && mBounceCount < kBounces)
+    {
+        ++mBounceCount;
+        mJustBounced = true;
+        const float strength = mBannerSpeed / 20.f;
+        mBannerSpeed *= -0.55f;
+        mWonBanner->rotate(-1.5f);
+        mLostBanner->rotate(-1.5f);
+        if (GameMain* game = Game())
+        {
+            game->mBlastX = strength * 7.f;
+            game->mBlastY = strength * 16.f;
+            game->mBlastStrength = 9.45f;
+        }
+    }
+    if (mBounceCount >= kBounces)
+        mBannerSpeed = 0.f;
+}
+
+void GameOver::Update()
+{
+    mPanel.Step(23.f);
+    mSettled = mPanel.mState == OverlayPanel::State::Open;
+    if (mSettled && mTextAppearance < 100.f)
+        mTextAppearance += (100.f - mTextAppearance) / 20.f;
+    mPanel.SetPhase(1.f - mPanel.mScaleY / 3.3f);
+    mPanel.ApplyToSprite(0.6f);
+
+    BannerStep();
+    if (GameMain* game = Game())
+        mShake = game->mBlastOffset;
+    const sf::Vector2f at(mBanner.x, mBanner.y + (mJustBounced ? mShake.y : 0.f));
+    mWonBanner->setPosition(at);
+    mLostBanner->setPosition(at);
+}
+
+void GameOver::Draw(sf::RenderWindow& window)
+{
+    const sf::Vector2u size = window.getSize();
+    const float cx = size.x * 0.5f;
+    const float cy = size.y * 0.5f;
+    mPanel.DrawBackdrop(mCore, {cx, cy + 50.f + mShake.y});
+    window.draw(mResult == 2 ? *mWonBanner : *mLostBanner);
+
+    const float f = mTextAppearance / 100.f;
+    const float d = (1.f - f) * 30.f;
+    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(f * 255.f));
+    const bool pad = mInputManager->mPadActive;
+    const bool last = IsLastStage();
+    const bool won = mResult == 2;
+
+    mPanel.DrawIcon(window, pad ? "B" : "ESC", {cx - 260.f, cy + 110.f + d}, colour);
+    if (won && !last)
+        mPanel.DrawIcon(window, pad ? "Y" : "KR", {cx - 260.f, cy + 60.f + d}, colour);
+    if (!last)
+        mPanel.DrawIcon(window, pad ? "A" : "ENTER",
+                        won ? sf::Vector2f(cx, cy + 60.f + d) : sf::Vector2f(cx - 260.f, cy + 60.f + d),
+                        colour);
+
+    if (!mPanel.mFont)
+        return;
+    TextParams text;
+    text.color = colour;
+    text.shadowColor = sf::Color(0, 0, 0, static_cast<sf::Uint8>(f * 160.f));
+    text.shadowOffset = 3.f;
+    text.size = 31;
+    text.originX = 0.f;
+    text.originY = 0.4f;
+    if (!last)
+    {
+        text.x = cx - 225.f;
+        text.y = cy + 60.f + d;
+        DrawShadowText(*mPanel.mFont, won ? "Replay" : "Retry", text);
+    }
+    if (won)
+    {
+        TextParams next = text;
+        next.y = cy + 60.f + d;
+        if (last)
+        {
+            next.size = 34;
+            next.originX = 0.5f;
+            next.x = cx;
+            DrawShadowText(*mPanel.mFont,
+                           mGameCore->mGameMode == Puzzle ? "Puzzle Mode Completed" : "Arcade Mode Completed",
+                           next);
+        }
+        else
+        {
+            next.x = cx + 35.f;
+            DrawShadowText(*mPanel.mFont, "Next level", next);
+        }
+    }
+    text.x = cx - 225.f;
+    text.y = cy + 110.f + d;
+    DrawShadowText(*mPanel.mFont, "Back to level selection", text);
+}
 
 } // namespace KV

@@ -1,20 +1,59 @@
 #pragma once
 
 #include "Interfaces/TScreen.h"
+#include "screens/OverlayPanel.h"
 
 namespace KV
 {
 
-// The result of a level and the way on.
+class GameMain;
+
+// The result of a stage over the darkened board: the panel pops open, the won or lost banner
+// drops and bounces three times (shaking the board), and the way on is offered: the next
+// stage, a replay or retry, or back to the level selection.
 class GameOver : public TScreen
 {
 public:
+    // Input is ignored this long after the screen opened, so that keys hammered at the end of
+    // play do not skip the result.
+    static constexpr int32_t kInputDelayMs = 500;
+    static constexpr int kBounces = 3;
+
     void LoadContent() override;
     void UnloadContent() override;
     void HandleInput() override;
     void HandleEvent(const sf::Event& event) override;
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void UpdateLayout() override;
+    void OnActivate() override;
+
+    // The stage just played is the last of its mode.
+    bool IsLastStage() const;
+
+    // 1 the stage was lost, 2 won; written by the gameplay screen before it opens this one.
+    int32_t mResult = 0;
+
+    OverlayPanel mPanel;
+    sf::Sprite* mWonBanner = nullptr;
+    sf::Sprite* mLostBanner = nullptr;
+    sf::Vector2f mCenter;
+    bool mSettled = false;
+    float mTextAppearance = 0.f; // 0..100
+    sf::Vector2f mBanner;
+    float mBannerSpeed = 0.f;
+    int mBounceCount = 0;
+    bool mJustBounced = false;
+    sf::Vector2f mShake;
+    sf::Clock mClock;
+
+private:
+    GameMain* Game() const;
+    // Resets the scores and starts the current stage again in the gameplay screen, which gets
+    // the focus back.
+    void PlayAgain();
+    void BackToLevelSelect();
+    void BannerStep();
 };
 
 } // namespace KV

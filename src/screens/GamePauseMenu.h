@@ -1,20 +1,57 @@
 #pragma once
 
+#include "Classes/MenuManager.h"
 #include "Interfaces/TScreen.h"
+#include "screens/OverlayPanel.h"
+#include "screens/PointerTracker.h"
 
 namespace KV
 {
 
-// The pause menu over the game.
+class GameMain;
+class SoundAsset;
+
+// The pause menu over the darkened board: resume, restart the stage, back to the level
+// selection, back to the main menu, or end the program.
 class GamePauseMenu : public TScreen
 {
 public:
+    enum Action
+    {
+        ActionNone = 0,
+        ActionResume = 1,
+        ActionRestart = 2,
+        ActionLevelSelect = 3,
+        ActionMainMenu = 4
+    };
+
+    static constexpr int32_t kInputDelayMs = 50;
+
     void LoadContent() override;
     void UnloadContent() override;
     void HandleInput() override;
     void HandleEvent(const sf::Event& event) override;
+    void HandleMessage(int32_t message) override;
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void UpdateLayout() override;
+    void OnActivate() override;
+
+    OverlayPanel mPanel;
+    MenuManager mMenu;
+    SoundAsset* mSoundSelect = nullptr;
+    SoundAsset* mSoundClick = nullptr;
+    int mAction = ActionNone;
+    PointerTracker mPointer;
+    sf::Clock mClock;
+    sf::Vector2f mCenter;
+
+private:
+    GameMain* Game() const;
+    void Close(int action, bool fromMenuItem);
+    // Back to the level selection or the main menu, through a fade to black.
+    void Leave(int action);
+    void PlaceMenu();
 };
 
 } // namespace KV

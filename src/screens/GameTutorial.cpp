@@ -1,22 +1,114 @@
 #include "screens/GameTutorial.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/InputManager.h"
+#include "Classes/ScreenManager.h"
+#include "Platform/Gamepad.h"
+#include "screens/GameMain.h"
+
 namespace KV
 {
 
-void GameTutorial::LoadContent() {}
+void GameTutorial::LoadContent()
+{
+    mCore->mLog << "GameTutorial::LoadContent() Loading content..." << std::endl;
+    mArcadePicture =
+        mAssetManager->LoadTexture("tex_tut_arcade", "tutorial_arcade.png", true)->GetSprite(false);
+    mArcadePicture->setOrigin(450.f, 325.f);
+    mPuzzlePicture =
+        mAssetManager->LoadTexture("tex_tut_puzzle", "tutorial_puzzle.png", true)->GetSprite(false);
+    mPuzzlePicture->setOrigin(450.f, 325.f);
+    mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
+    if (mDarken->mLoaded)
+        mDarken->mAsset->setUniform("phase", 1.f);
+    mCore->mLog << "GameTutorial::LoadContent() Content loaded" << std::endl;
+}
 
-void GameTutorial::UnloadContent() {}
+void GameTutorial::UnloadContent()
+{
+    mCore->mLog << "GameTutorial::UnloadContent() Unloading content" << std::endl;
+}
 
-void GameTutorial::HandleInput() {}
+GameMain* GameTutorial::Game() const
+{
+    return dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
+}
+
+void GameTutorial::OnActivate()
+{
+    BeginFadeIn();
+    mCore->mShowCursor = true;
+    if (GameMain* game = Game())
+        game->mPaused = true;
+    mCore->mLog << "GameTutorial::OnActivate() Showing the " << (mTutorialMode == 1 ? "Puzzle" : "Arcade")
+                << " tutorial" << std::endl;
+}
+
+void GameTutorial::OnDeactivate()
+{
+    mCore->mShowCursor = false;
+    if (GameMain* game = Game())
+        game->mPaused = false;
+}
+
+void GameTutorial::HandleInput()
+{
+    if (mFading)
+        return;
+    InputManager& input = *mInputManager;
+    // Almost anything dismisses the picture; the triggers too, so a player who reaches for the
+    // swap trigger is not left waiting.
+    if (input.KeyPressed(sf::Keyboard::Escape) || input.KeyPressed(sf::Keyboard::Return) ||
+        input.PadButtonPressed(Gamepad::kBack) || input.PadButtonPressed(Gamepad::kB) ||
+        input.PadButtonPressed(Gamepad::kA) || input.MouseButtonPressed(sf::Mouse::Left) ||
+        input.KeyPressed(sf::Keyboard::Space) || input.PadTriggerPressed(InputManager::kLeftTrigger) ||
+        input.PadTriggerPressed(InputManager::kRightTrigger))
+    {
+        mCore->mLog << "GameTutorial::HandleInput() Tutorial dismissed" << std::endl;
+        BeginFadeOut();
+    }
+}
 
 void GameTutorial::HandleEvent(const sf::Event& event)
 {
+    // Closing the window only dismisses the picture.
     if (event.type == sf::Event::Closed && !mFading)
         BeginFadeOut();
 }
 
-void GameTutorial::Update() {}
+void GameTutorial::HandleMessage(int32_t message)
+{
+    // Message 2: the fade-out has completed.
+    if (message != 2)
+        return;
+    mScreenManager->DeactivateScreen(this);
+    if (GameMain* game = Game())
+        game->mFocused = true;
+}
 
-void GameTutorial::Draw(sf::RenderWindow& window) { (void)window; }
+void GameTutorial::Update()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    const float a = mFadeAlpha;
+    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(a * 255.f));
+    const sf::Vector2f at(size.x * 0.5f, size.y * 0.5f + (1.f - a) * 30.f);
+    for (sf::Sprite* picture : {mArcadePicture, mPuzzlePicture})
+    {
+        picture->setColor(colour);
+        picture->setPosition(at);
+    }
+    if (mDarken->mLoaded)
+        mDarken->mAsset->setUniform("phase", 1.f - a / 1.5f);
+}
+
+void GameTutorial::Draw(sf::RenderWindow& window)
+{
+    if (mDarken->mLoaded)
+        mCore->ApplyScreenShader(mDarken->mAsset);
+    if (mTutorialMode == 0)
+        window.draw(*mArcadePicture);
+    else if (mTutorialMode == 1)
+        window.draw(*mPuzzlePicture);
+}
 
 } // namespace KV

@@ -2,10 +2,16 @@
 
 #include "Interfaces/TScreen.h"
 
+#include <cstdint>
+
 namespace KV
 {
 
-// Each mode's tutorial picture, shown over the game once.
+class GameMain;
+class ShaderAsset;
+
+// A mode's instruction picture over the darkened board, shown the first time the mode is
+// played. Play is paused while it is up; almost any key, button or click dismisses it.
 class GameTutorial : public TScreen
 {
 public:
@@ -13,8 +19,20 @@ public:
     void UnloadContent() override;
     void HandleInput() override;
     void HandleEvent(const sf::Event& event) override;
+    void HandleMessage(int32_t message) override;
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // 0 Arcade, 1 Puzzle; written by the gameplay screen before it opens this one.
+    uint8_t mTutorialMode = 0;
+    sf::Sprite* mArcadePicture = nullptr;
+    sf::Sprite* mPuzzlePicture = nullptr;
+    ShaderAsset* mDarken = nullptr;
+
+private:
+    GameMain* Game() const;
 };
 
 } // namespace KV

@@ -8,10 +8,7 @@
 #include "Platform/Gamepad.h"
 #include "Platform/Platform.h"
 
-#if __has_include("Classes/MusicPlayer.h")
 #include "Classes/MusicPlayer.h"
-#define TILVAN_HAVE_MUSIC_PLAYER 1
-#endif
 
 #include <boost/filesystem.hpp>
 
@@ -25,6 +22,10 @@ namespace
 const char* const kSavePath = "savegame.kvs";
 const sf::Vector2f kMainPagePosition(620.f, 320.f);
 const sf::Vector2f kOptionsPagePosition(140.f, 100.f);
+// The spaces leave room for the key or button icon.
+const char* const kCancelHint = "Press       to cancel changes";
+const std::size_t kCancelGapFirst = 5; // the first space
+const std::size_t kCancelGapEnd = 12;  // the "t" after the last space
 } // namespace
 
 unsigned MenuMain::VideoModeIndexForHeight(int32_t height)
@@ -92,6 +93,16 @@ void MenuMain::LoadContent()
     mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
     mFont = font->mLoaded ? font->mAsset : nullptr;
+    if (mFont)
+    {
+        // The icon goes in the middle of the gap, measured in the font the hint is drawn in;
+        // the hint itself is centred on the window's middle.
+        const sf::Text hint(kCancelHint, *mFont, 36);
+        const sf::FloatRect bounds = hint.getLocalBounds();
+        const float gap =
+            (hint.findCharacterPos(kCancelGapFirst).x + hint.findCharacterPos(kCancelGapEnd).x) * 0.5f;
+        mCancelIconOffset = gap - bounds.left - (bounds.left + bounds.width) * 0.5f;
+    }
 
     mMenu.SetOwner(this, mCore, &mCore->mWindow);
     mYShift = mHasSave ? 60.f : 0.f;
@@ -169,6 +180,7 @@ void MenuMain::OnActivate()
         mWindowActivated = true;
     }
     mNewGameRequested = false;
+    mReadyLogged = false;
 }
 
 void MenuMain::OnDeactivate()
@@ -211,6 +223,12 @@ void MenuMain::UpdateLayout()
 {
     PlaceMenuPages();
     PlacePartnerLogos();
+    mMenu.ResetPointer();
+    mPointer.Reset(Pointer());
+    const MenuPageLayout& main = mMenu.PageLayout();
+    const sf::Vector2f options = LayoutToWindow(kOptionsPagePosition);
+    mCore->mLog << "MenuMain::UpdateLayout() Main page at " << main.x << "," << main.y << ", options page at "
+                << options.x << "," << options.y << std::endl;
 }
 
 void MenuMain::HandleEvent(const sf::Event& event)
@@ -225,6 +243,12 @@ void MenuMain::HandleInput()
     // game, a second choice would only undo the first half-way.
     if (mCore->mScreenFading || mPendingAction != PendingNone)
         return;
+    if (!mReadyLogged && !mMenu.IsFading())
+    {
+        // Players (and the end-to-end tests) can act from here on.
+        mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
+        mReadyLogged = true;
+    }
 
     if (mMenu.WasActivated("continue"))
     {
@@ -330,10 +354,12 @@ void MenuMain::ApplyOptions()
         MusicStop();
     config.SetInt("vibration", mVibration ? 1 : 0);
     config.SaveConfig();
+    mCore->mLog << "MenuMain::ApplyOptions() Options applied" << std::endl;
 }
 
 void MenuMain::CancelOptions()
 {
+    mCore->mLog << "MenuMain::CancelOptions() Options restored" << std::endl;
     mMenu.SetPage("menu_main");
     LoadOptionValues();
     mMusicEnabled = mMusicEnabledApplied;
@@ -425,9 +451,9 @@ void MenuMain::Draw(sf::RenderWindow& window)
         hint.y = y;
         hint.originX = 0.5f;
         hint.originY = 0.5f;
-        DrawShadowText(*mFont, "Press       to cancel changes", hint);
+        DrawShadowText(*mFont, kCancelHint, hint);
         sf::Sprite* icon = mIcons[mInputManager->mPadActive ? "B" : "ESC"];
-        icon->setPosition(width * 0.5f - 112.f, y - 3.f);
+        icon->setPosition(width * 0.5f + mCancelIconOffset, y - 3.f);
         window.draw(*icon);
     }
 
@@ -451,7 +477,6 @@ void MenuMain::Draw(sf::RenderWindow& window)
     }
 }
 
-#ifdef TILVAN_HAVE_MUSIC_PLAYER
 void MenuMain::MusicStartPlaylist()
 {
     mMusicPlayer->mShuffle = true;
@@ -490,17 +515,5 @@ void MenuMain::MusicPreviewVolume()
     if (track && track->mLoaded)
         track->mAsset->setVolume(mMusicVolume * 100.f + 0.5f);
 }
-#else
-// Without the music player the menu is silent; every operation is a no-op.
-void MenuMain::MusicStartPlaylist() {}
-void MenuMain::MusicPlay() {}
-void MenuMain::MusicPause() {}
-void MenuMain::MusicStop() {}
-bool MenuMain::MusicPlaying() const
-{
-    return false;
-}
-void MenuMain::MusicPreviewVolume() {}
-#endif
 
 } // namespace KV

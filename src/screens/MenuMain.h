@@ -67,8 +67,12 @@ public:
     int mPendingAction = PendingNone;
     float mYShift = 0.f;
     std::string mVersionText;
+    // Where the cancel hint's icon sits, from the window's middle: the middle of the hint's gap.
+    float mCancelIconOffset = -112.f;
     PointerTracker mPointer;
     bool mWindowActivated = false;
+    // "Menu ready" has been logged since the last activation.
+    bool mReadyLogged = false;
 
 private:
     void LoadOptionValues();

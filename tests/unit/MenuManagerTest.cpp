@@ -513,3 +513,25 @@ TEST(MenuManagerDeath, NullItemIsAProgrammingError)
     menu.AddPage("p");
     EXPECT_DEATH(menu.AddMenuItem(nullptr), "MenuManager::AddMenuItem\\(\\) MenuItem provided is null");
 }
+
+TEST_F(MenuFixture, AClickOnEmptySpaceDoesNotActivateTheItemThePointerIsDraggedOnto)
+{
+    BuildPages();
+    PassGuard();
+    menu.mouseMode = true;
+    pointer = {20, 20};
+    menu.Update();
+    ASSERT_EQ(menu.selected, -1);
+    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+    menu.Update();
+    pointer = {100, 100}; // onto the Button, button still held
+    menu.Update();
+    menu.Update();
+    EXPECT_EQ(menu.selected, 0);
+    EXPECT_FALSE(menu.WasActivated("button"));
+    // A real click on it does activate it.
+    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonReleased));
+    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+    menu.Update();
+    EXPECT_TRUE(menu.WasActivated("button"));
+}
