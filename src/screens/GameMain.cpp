@@ -24,22 +24,6 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 
-// The overlays read what this screen hands them from members of their own. These write such a
-// member when the overlay has it and do nothing otherwise, so this screen works over any
-// overlay, including a bare one.
-template <class S> auto GiveResult(S* screen, int32_t result, int) -> decltype(void(screen->mResult = result))
-{
-    screen->mResult = result;
-}
-template <class S> void GiveResult(S*, int32_t, long) {}
-
-template <class S>
-auto GiveTutorialMode(S* screen, int32_t mode, int) -> decltype(void(screen->mTutorialMode = 0))
-{
-    screen->mTutorialMode = static_cast<decltype(screen->mTutorialMode)>(mode);
-}
-template <class S> void GiveTutorialMode(S*, int32_t, long) {}
-
 float Clamp01(double v)
 {
     return static_cast<float>(std::min(1.0, std::max(0.0, v)));
@@ -290,7 +274,7 @@ void GameMain::ShowResult()
     if (TScreen* screen = mScreenManager->GetScreen("game_over"))
     {
         if (auto* over = dynamic_cast<GameOver*>(screen))
-            GiveResult(over, mResult, 0);
+            over->mResult = mResult;
         mScreenManager->ActivateScreen("game_over", true);
     }
     mScreenManager->RemoveFocus(this);
@@ -315,7 +299,7 @@ void GameMain::OpenTutorial()
     if (TScreen* screen = mScreenManager->GetScreen("game_tutorial"))
     {
         if (auto* tutorial = dynamic_cast<GameTutorial*>(screen))
-            GiveTutorialMode(tutorial, mGameCore->mGameMode == Puzzle ? 1 : 0, 0);
+            tutorial->mTutorialMode = mGameCore->mGameMode == Puzzle ? 1 : 0;
         mScreenManager->ActivateScreen("game_tutorial", true);
     }
     mCore->mShowCursor = true;
