@@ -44,9 +44,10 @@ for c in "${columns[@]}"; do
     [ -n "$exploded" ] && break
 done
 [ -n "$exploded" ] || fail "no group exploded after $drops drops"
-screenshot arcade-2-during
-sleep 0.4 # the group's blocks burst one after another
-screenshot arcade-2b-during
+# The game's own screenshots, a quick tap each: they show the frame right after the first burst
+# and one a moment later, while the group's other blocks burst.
+PRESS_HOLD=0.03 f12_shot arcade-2-during
+PRESS_HOLD=0.03 f12_shot arcade-2b-during
 log "a group exploded after $drops drops"
 sleep 3 # the particles fade, the shown score counts up
 f12_shot arcade-3-after
