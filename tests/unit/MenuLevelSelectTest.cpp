@@ -70,7 +70,7 @@ TEST(MenuLevelSelectGeometry, BlocksOfFiveAreSeparatedAndCentred)
     for (int block = 0; block < 4; ++block)
     {
         // From the top of the block's first card to the bottom of its fifth, the middle lies
-        // on the screen's centre line (2.5 px below it, the design's rounding).
+        // on the screen's centre line (2.5 px below it: the list is placed 5 px low).
         const float top = MenuLevelSelect::CardOffset(block * 5);
         const float bottom = MenuLevelSelect::CardOffset(block * 5 + 4) + MenuLevelSelect::kCardHitHeight;
         EXPECT_FLOAT_EQ((top + bottom) * 0.5f + MenuLevelSelect::BlockTarget(block), 2.5f) << block;
