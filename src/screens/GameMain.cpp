@@ -11,6 +11,7 @@
 #include "Effects/RowCExplosionSystem.h"
 #include "screens/GameOver.h"
 #include "screens/GameTutorial.h"
+#include "screens/MenuLevelSelect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +295,16 @@ void GameMain::ShowResult()
     }
     mScreenManager->RemoveFocus(this);
     const bool advanced = HandleResult(); // mResultShown, unlocking and the save game
+    if (advanced)
+        if (auto* select = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
+        {
+            // The level selection opens on the stage just unlocked.
+            const Progress* progress = mGameCore->mSaveData ? mGameCore->mSaveData->progress.get() : nullptr;
+            const bool arcade = mGameCore->mGameMode == Arcade;
+            if (progress)
+                select->SelectStage(arcade ? 0 : 1,
+                                    arcade ? progress->unlockedArcade : progress->unlockedPuzzle);
+        }
     mCore->mLog << "GameArcade::HandleMessage() Level " << (mResult == 2 ? "won" : "lost") << " with score "
                 << mGameCore->mScore << (advanced ? ", next level unlocked" : "") << std::endl;
 }

@@ -57,7 +57,17 @@ grep -qF "GameArcade::UnloadContent() Unloading content" "$E2E_WORK/log.txt" || 
 grep -qF "BackgroundArcade::UnloadContent() Unloading content" "$E2E_WORK/log.txt" || fail "no background unload line"
 log "ok: arcade, score $score"
 
-# ---- Puzzle level 1: the red pair onto the red pair wins with the only move
+# ---- Puzzle level 1, played with the moves the level tool's solver finds for it: the level is
+# won and the save game unlocks Puzzle level 2.
+SOLVER="${TILVAN_BUILD_DIR}/tools/levels/tilvan_levels"
+[ -x "$SOLVER" ] || fail "level tool not built: $SOLVER"
+# "puzzle 1 <name> moves 1 ... 0.00s  4 3s": after the time come the moves, the left column
+# of the pair counted from 1, "s" for a swap first.
+solution="$( ("$SOLVER" solve "${TILVAN_SOURCE_DIR:?}/assets/levels/puzzle.txt" || true) |
+    awk '$1 == "puzzle" && $2 == "1" { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+s$/) { for (j = i + 1; j <= NF; j++) printf "%s ", $j; exit } }')"
+[ -n "$solution" ] || fail "the solver gave no moves for Puzzle level 1"
+log "Puzzle level 1 solution: $solution"
+
 fresh_workdir
 F12_COUNT=0
 game_config 1280 720
@@ -66,12 +76,17 @@ wait_log "Core::Loop() Entering main loop" 60
 wait_window
 grep -qF "GameArcade::OnActivate() Puzzle level 1 started, board at (812, 110)" "$E2E_WORK/log.txt" ||
     fail "puzzle start line missing"
-sleep 1.5
+sleep 3 # the fade from black; a group the level starts with bursts and the well settles
 f12_shot puzzle-1-before
-press Left Left Down
-wait_log "destroyed, score 200" 20
-screenshot puzzle-2-during
-wait_log "GameArcade::HandleMessage() Level won with score 200" 20
+for move in $solution; do
+    press Left Left Left Left
+    for i in $(seq 2 "${move%s}"); do press Right; done
+    [ "${move%s}" != "$move" ] && press space
+    press Down
+    sleep 3 # the player waits for the well to rest before the next move
+done
+screenshot puzzle-2-after-drop
+wait_log "GameArcade::HandleMessage() Level won with score" 20
 sleep 1
 f12_shot puzzle-3-won
 [ -s "$E2E_WORK/savegame.kvs" ] || fail "a won level writes the save game"
