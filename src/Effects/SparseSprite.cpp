@@ -20,12 +20,15 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
     // Which texels hold anything, summed up so that any rectangle can be asked at once.
     const unsigned int w = size.x, h = size.y;
     std::vector<unsigned int> sum(static_cast<size_t>(w + 1) * (h + 1), 0);
+    mOpaque = true;
     for (unsigned int y = 0; y < h; ++y)
     {
         unsigned int row = 0;
         for (unsigned int x = 0; x < w; ++x)
         {
-            row += pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] != 0 ? 1u : 0u;
+            const sf::Uint8 alpha = pixels[(static_cast<size_t>(y) * w + x) * 4 + 3];
+            mOpaque = mOpaque && alpha == 255;
+            row += alpha != 0 ? 1u : 0u;
             sum[static_cast<size_t>(y + 1) * (w + 1) + x + 1] =
                 sum[static_cast<size_t>(y) * (w + 1) + x + 1] + row;
         }
@@ -71,6 +74,8 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
         for (size_t i = 0; i < mVertices.getVertexCount(); ++i)
             mVertices[i].color = colour;
     }
+    if (mOpaque && colour.a == 255 && !states.shader && states.blendMode == sf::BlendAlpha)
+        states.blendMode = sf::BlendNone;
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     target.draw(mVertices, states);

@@ -23,11 +23,15 @@ public:
     bool IsBuilt() const { return mBuilt; }
     // Share of the picture's area that is drawn, 0..1.
     float Coverage() const { return mCoverage; }
+    // Every texel fully opaque: drawn at full alpha with normal blending, it simply replaces
+    // what lies below, so it is drawn without blending (no read of the frame below).
+    bool IsOpaque() const { return mOpaque; }
 
 private:
     sf::VertexArray mVertices{sf::Triangles};
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
+    bool mOpaque = false;
     float mCoverage = 1.f;
 };
 

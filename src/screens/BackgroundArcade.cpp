@@ -61,7 +61,8 @@ void BackgroundArcade::LoadContent()
         mLayers.push_back(sprite);
     }
 
-    // The big pictures are mostly empty: draw only their filled tiles. The swaying layer's
+    // The big pictures are mostly empty: draw only their filled tiles (the far layer, opaque
+    // everywhere, keeps all of them and is drawn without blending). The swaying layer's
     // shader reads up to 3 % of the picture's width to either side, so its tiles reach further.
     mTiles.assign(mLayers.size(), SparseSprite());
     for (size_t i = 0; i < mLayers.size(); ++i)
@@ -69,8 +70,6 @@ void BackgroundArcade::LoadContent()
         const sf::Texture* texture = mLayers[i]->getTexture();
         if (!texture || texture->getSize().x < 256)
             continue; // the small shapes of the rows are drawn whole
-        if (i == 2)
-            continue; // the far layer is opaque everywhere
         const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
         mTiles[i].Build(*texture, 32, margin, 1);
     }
@@ -196,7 +195,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     mLayers[0]->setPosition(c + 2.f * s);
     mLayers[1]->setPosition(c + 1.5f * s);
     mLayers[2]->setPosition(c + s);
-    window.draw(*mLayers[2]);
+    mTiles[2].Draw(window, *mLayers[2]);
 
     for (int i = 0; i < 15; ++i)
         DrawLayer(window, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);

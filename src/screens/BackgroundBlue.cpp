@@ -25,9 +25,10 @@ void BackgroundBlue::LoadContent()
     mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false)->GetSprite(false));
     mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false)->GetSprite(false));
 
-    // Most layers are a few shapes on an empty picture: draw only their filled tiles.
+    // Most layers are a few shapes on an empty picture: draw only their filled tiles. The back
+    // layer is opaque and is drawn without blending.
     mTiles.assign(mLayers.size(), SparseSprite());
-    for (size_t i = 1; i < mLayers.size(); ++i)
+    for (size_t i = 0; i < mLayers.size(); ++i)
         if (const sf::Texture* texture = mLayers[i]->getTexture())
             mTiles[i].Build(*texture);
 

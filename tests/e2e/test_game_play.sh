@@ -45,6 +45,8 @@ for c in "${columns[@]}"; do
 done
 [ -n "$exploded" ] || fail "no group exploded after $drops drops"
 screenshot arcade-2-during
+sleep 0.4 # the group's blocks burst one after another
+screenshot arcade-2b-during
 log "a group exploded after $drops drops"
 sleep 3 # the particles fade, the shown score counts up
 f12_shot arcade-3-after

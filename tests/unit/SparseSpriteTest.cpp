@@ -86,6 +86,39 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
     }
 }
 
+TEST(SparseSprite, AnOpaquePictureReplacesWhatLiesBelowExactlyAsABlendedDrawWould)
+{
+    sf::Image picture;
+    picture.create(90, 70, sf::Color(10, 200, 90, 255));
+    for (unsigned x = 0; x < 90; ++x)
+        picture.setPixel(x, 35, sf::Color(250, 250, 10, 255));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    texture.setSmooth(true);
+    SparseSprite tiles;
+    tiles.Build(texture);
+    EXPECT_TRUE(tiles.IsOpaque());
+    EXPECT_EQ(tiles.Coverage(), 1.f);
+    for (float rotation : {0.f, 17.f})
+    {
+        sf::Sprite sprite(texture);
+        sprite.setPosition(33.4f, 41.7f);
+        sprite.setRotation(rotation);
+        const sf::Image whole = Render(sprite, nullptr, sf::RenderStates());
+        const sf::Image sparse = Render(sprite, &tiles, sf::RenderStates());
+        int differing = 0;
+        for (unsigned y = 0; y < whole.getSize().y; ++y)
+            for (unsigned x = 0; x < whole.getSize().x; ++x)
+                differing += whole.getPixel(x, y) != sparse.getPixel(x, y);
+        EXPECT_EQ(differing, 0) << "rotation " << rotation;
+    }
+    SparseSprite holed;
+    picture.setPixel(5, 5, sf::Color(0, 0, 0, 254));
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    holed.Build(texture);
+    EXPECT_FALSE(holed.IsOpaque());
+}
+
 TEST(SparseSprite, AnEmptyPictureDrawsNothingAndAnUnbuiltOneDrawsWhole)
 {
     sf::Image empty;

@@ -1,5 +1,6 @@
 #include "FrameProbe.h"
 
+#include "Classes/AssetManager.h"
 #include "Classes/GameCore.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
@@ -160,7 +161,12 @@ void FrameProbe::Report()
     std::snprintf(line, sizeof line, "well: %.1f blocks on average; particles: %.1f on average, %d at most\n",
                   blocks / n, particles / n, maxParticles);
     out << line;
-    std::snprintf(line, sizeof line, "peak memory (VmHWM): %.1f MB\n", PeakMemoryKiB() / 1024.0);
+    double textureBytes = 0;
+    for (const auto& entry : mAssetManager->mTextures)
+        if (entry.second->mLoaded)
+            textureBytes += 4.0 * entry.second->mAsset->getSize().x * entry.second->mAsset->getSize().y;
+    std::snprintf(line, sizeof line, "peak memory (VmHWM): %.1f MB; textures hold %.1f MB in %zu textures\n",
+                  PeakMemoryKiB() / 1024.0, textureBytes / 1048576.0, mAssetManager->mTextures.size());
     out << line;
     mCore->mLog << "FrameProbe::Report()\n" << out.str() << std::flush;
     std::ofstream(mReportPath) << out.str();
