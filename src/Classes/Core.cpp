@@ -119,10 +119,9 @@ void Core::Init()
     PlaceWindow();
     mWindow.setVerticalSyncEnabled(true);
 
-    sf::Image icon;
     // A missing or odd-sized icon only costs the window its icon.
-    if (icon.loadFromFile("data/appIcon.png") && icon.getSize() == sf::Vector2u(32, 32))
-        mWindow.setIcon(32, 32, icon.getPixelsPtr());
+    if (mWindowIcon.loadFromFile("data/appIcon.png") && mWindowIcon.getSize() == sf::Vector2u(32, 32))
+        mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     else
         mLog << "Core::Init() Window icon data/appIcon.png missing or not 32x32, keeping the default" << std::endl;
 
@@ -285,6 +284,9 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
     mWindowStyle = fullscreen ? sf::Style::Fullscreen : sf::Style::Close;
     mWindow.create(mVideoMode, mWindowTitle, mWindowStyle, mContextSettings);
     PlaceWindow();
+    // A re-created window starts without an icon.
+    if (mWindowIcon.getSize() == sf::Vector2u(32, 32))
+        mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     mWindow.setVerticalSyncEnabled(true);
     mWindow.setMouseCursorVisible(false);
     mScreenCopy.create(mVideoMode.width, mVideoMode.height);

@@ -108,6 +108,9 @@ public:
     std::function<void(Core&)> mStartupHook;
 
 private:
+    // The window icon, kept to give a re-created window the same icon.
+    sf::Image mWindowIcon;
+
     void Init();
     void LoadSettings();
     void HandleCommandLine();

@@ -93,11 +93,47 @@ sf::FloatRect MenuLevelSelect::CardRect(int column, int row) const
     return sf::FloatRect(mCenterX + 30.f, top, kCardWidth, kCardHitHeight);
 }
 
-void MenuLevelSelect::ClampSelection()
+MenuLevelSelect::Limits MenuLevelSelect::CurrentLimits() const
 {
-    mSelectedColumn = std::min(1, std::max(0, mSelectedColumn));
-    const int highest = StageCount(mSelectedColumn) - 1;
-    mSelectedRow = std::min(std::max(highest, 0), std::max(0, mSelectedRow));
+    Limits limits;
+    limits.count[Arcade] = mArcadeCount;
+    limits.count[Puzzle] = mPuzzleCount;
+    limits.unlocked[Arcade] = Unlocked(Arcade);
+    limits.unlocked[Puzzle] = Unlocked(Puzzle);
+    return limits;
+}
+
+void MenuLevelSelect::ClampSelection(int& column, int& row, const Limits& limits)
+{
+    column = std::min(1, std::max(0, column));
+    const int highest = limits.count[column] - 1;
+    row = std::min(std::max(highest, 0), std::max(0, row));
+}
+
+void MenuLevelSelect::MoveSelection(int& column, int& row, Move move, const Limits& limits)
+{
+    switch (move)
+    {
+    case Move::Left:
+        if (column == Puzzle && row <= limits.count[Arcade] - 1 && row <= limits.unlocked[Arcade])
+            column = Arcade;
+        break;
+    case Move::Right:
+        if (column == Arcade && row <= limits.count[Puzzle] - 1 && row <= limits.unlocked[Puzzle])
+            column = Puzzle;
+        break;
+    case Move::Up:
+        --row;
+        break;
+    case Move::Down:
+    {
+        const int c = std::min(1, std::max(0, column));
+        if (row < limits.count[c] - 1 && row < limits.unlocked[c])
+            ++row;
+        break;
+    }
+    }
+    ClampSelection(column, row, limits);
 }
 
 void MenuLevelSelect::OnActivate()
@@ -110,7 +146,7 @@ void MenuLevelSelect::OnActivate()
     mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
     // A stage set from outside (one past the last after the last win) is brought into range
     // quietly, before the first frame could count it as a move.
-    ClampSelection();
+    ClampSelection(mSelectedColumn, mSelectedRow, CurrentLimits());
     mShownBlock = BlockOf(mSelectedRow);
     mScrollBlock = mShownBlock;
 }
@@ -170,28 +206,20 @@ void MenuLevelSelect::HandleInput()
 
     const int oldColumn = mSelectedColumn;
     const int oldRow = mSelectedRow;
+    const Limits limits = CurrentLimits();
     if (input.KeyPressed(sf::Keyboard::Left) || input.PadAxisPressed(InputManager::kLeftStickLeft) ||
         input.PadButtonPressed(Gamepad::kDpadLeft))
-    {
-        if (mSelectedColumn == Puzzle && mSelectedRow <= mArcadeCount - 1 && mSelectedRow <= Unlocked(Arcade))
-            mSelectedColumn = Arcade;
-    }
+        MoveSelection(mSelectedColumn, mSelectedRow, Move::Left, limits);
     if (input.KeyPressed(sf::Keyboard::Right) || input.PadAxisPressed(InputManager::kLeftStickRight) ||
         input.PadButtonPressed(Gamepad::kDpadRight))
-    {
-        if (mSelectedColumn == Arcade && mSelectedRow <= mPuzzleCount - 1 && mSelectedRow <= Unlocked(Puzzle))
-            mSelectedColumn = Puzzle;
-    }
+        MoveSelection(mSelectedColumn, mSelectedRow, Move::Right, limits);
     if (input.KeyPressed(sf::Keyboard::Up) || input.PadAxisPressed(InputManager::kLeftStickUp) ||
         input.PadButtonPressed(Gamepad::kDpadUp))
-        --mSelectedRow;
+        MoveSelection(mSelectedColumn, mSelectedRow, Move::Up, limits);
     if (input.KeyPressed(sf::Keyboard::Down) || input.PadAxisPressed(InputManager::kLeftStickDown) ||
         input.PadButtonPressed(Gamepad::kDpadDown))
-    {
-        if (mSelectedRow < StageCount(mSelectedColumn) - 1 && mSelectedRow < Unlocked(mSelectedColumn))
-            ++mSelectedRow;
-    }
-    ClampSelection();
+        MoveSelection(mSelectedColumn, mSelectedRow, Move::Down, limits);
+    ClampSelection(mSelectedColumn, mSelectedRow, limits);
     if (mSelectedColumn != oldColumn || mSelectedRow != oldRow)
     {
         mGameCore->mMouseInUse = false;

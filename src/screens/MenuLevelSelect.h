@@ -27,6 +27,20 @@ public:
     static constexpr float kBlockGap = 40.f; // extra space between blocks of five
     static constexpr int kBlockSize = 5;
 
+    enum class Move
+    {
+        Left,
+        Right,
+        Up,
+        Down
+    };
+    // What the selection may reach: stage counts and highest unlocked rows, per column.
+    struct Limits
+    {
+        int count[2] = {0, 0};
+        int unlocked[2] = {0, 0};
+    };
+
     void LoadContent() override;
     void UnloadContent() override;
     void HandleInput() override;
@@ -40,6 +54,12 @@ public:
     // Puts the selection on a stage (the gameplay screen does so after a won stage, to show
     // the one just unlocked). Kept in range when the screen is next shown.
     void SelectStage(int column, int row);
+
+    // One step of the selection. Sideways only onto an unlocked stage of the other column,
+    // down only onto an unlocked stage; the result is kept in range.
+    static void MoveSelection(int& column, int& row, Move move, const Limits& limits);
+    static void ClampSelection(int& column, int& row, const Limits& limits);
+    Limits CurrentLimits() const;
 
     // Top of the card of row r, before scrolling.
     static float CardOffset(int row);
@@ -70,7 +90,6 @@ public:
 
 private:
     void ChooseSelectedStage();
-    void ClampSelection();
     void DrawCard(int column, int row);
 };
 

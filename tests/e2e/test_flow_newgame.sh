@@ -58,19 +58,36 @@ sleep 0.3
 screenshot 7-confirmation-escaped
 log "ok: Escape on the confirmation keeps the save"
 
-# The main menu has its focus back and its selection unchanged: Return asks again; this time
-# Return replaces the save.
-tap Return
+# The mouse: a click on "New Game" (the main page starts 60 px higher with "Continue"), the
+# highlight follows the pointer over YES, and a click on NO closes the panel, save untouched.
+pointer 300 300
+pointer 780 345
+click
 wait_log_count "ScreenManager::ActivateScreen() Activating screen with ID menu_confirm" 2
+sleep 0.8
+pointer 540 425 # YES
+sleep 0.4
+screenshot 8-confirmation-pointer-on-yes
+pointer 740 425 # NO
+click
+wait_log_count "ScreenManager::DeactivateScreen() Deactivating screen with ID menu_confirm" 2
+[ "$(save_hex)" = "$PROGRESS_SAVE" ] || fail "a click on NO changed the save: $(save_hex)"
+log "ok: a click on NO keeps the save"
+
+# Back on "New Game" with the pointer, Return asks again; this time Return replaces the save.
+pointer 780 345
+tap Return
+wait_log_count "ScreenManager::ActivateScreen() Activating screen with ID menu_confirm" 3
 sleep 0.3
 tap Return
 wait_log "ScreenManager::ActivateScreen() Activating screen with ID menu_levelselect"
 [ "$(save_hex)" = "$FRESH_SAVE" ] || fail "Return did not replace the save: $(save_hex)"
 sleep 1
-screenshot 8-new-game-after-confirmation
+screenshot 9-new-game-after-confirmation
 log "ok: Return on the confirmation replaced the save"
 
-# Back out and quit through the menu item.
+# Back out and quit through the menu item (the pointer out of the way first).
+pointer 5 5
 tap Escape
 wait_menu_ready
 tap Up Return
