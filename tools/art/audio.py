@@ -415,16 +415,24 @@ def chord_midi(root, kind):
     return [root + i for i in iv]
 
 
-def master(track, stems_gain, peak_db=-2.5):
+def master(track, stems_gain, rms_db=-16.0, peak_db=-2.5):
+    """Sums the stems, brings the track to a common loudness and limits its peaks softly.
+
+    All three tracks land on the same RMS level, so switching tracks never jumps in volume;
+    only the rare peaks above the knee are rounded off, which keeps the dynamics alive."""
     mix = np.zeros((2, track.n))
     for name, g in stems_gain.items():
         if name in track.stems:
             mix += track.stems[name] * g
     mix -= mix.mean(axis=1, keepdims=True)
-    # gentle bus saturation keeps the mix glued and tames stray peaks
-    p = np.max(np.abs(mix))
-    mix = np.tanh(mix / p * 1.2) / np.tanh(1.2)
-    return normalise(mix, peak_db)
+    rms = np.sqrt(np.mean(mix ** 2))
+    mix *= db(rms_db) / rms
+    ceiling = db(peak_db)
+    knee = ceiling * 0.7
+    over_ = np.abs(mix) > knee
+    soft = knee + (ceiling - knee) * np.tanh((np.abs(mix) - knee) / (ceiling - knee))
+    mix = np.where(over_, np.sign(mix) * soft, mix)
+    return mix
 
 
 def song_drift(seed):
