@@ -72,6 +72,7 @@ def main(argv=None):
     missing = sorted(set(manifest) - set(names))
     for m in missing:
         problems.append("%s: missing" % m)
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     sheet.convert("RGB").save(args.out, "PNG", compress_level=6)
     if args.preview:
         s = 1600.0 / args.width
