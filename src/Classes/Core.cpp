@@ -5,6 +5,8 @@
 #include "Classes/ConfigManager.h"
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
+#include "Classes/MusicPlayer.h"
+#include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -135,11 +137,13 @@ void Core::Init()
     mAssetManager->OpenShaderPak("data/shaders.kpk", kShaderPakKey);
     mInputManager = new InputManager(this);
     mLog << "InputManager::Init() InputManager initialized." << std::endl;
-    // Particle manager: created here.
+    mParticleManager = new ParticleManager(&mWindow, this);
+    mLog << "ParticleManager::Init() ParticleManager initialized" << std::endl;
     mMessages = new MessageQueue();
     mGameCore = new GameCore();
     mGameCore->Init(this);
-    // Music player: created here.
+    mMusicPlayer = new MusicPlayer(this);
+    mLog << "MusicPlayer::Init() MusicPlayer initialized." << std::endl;
     mFadeShader = mAssetManager->LoadShader("shader_fade", "fade.fx");
     mFadeShader->mAsset->setUniform("phase", 1.f);
     mShowCursor = false;
@@ -252,8 +256,10 @@ void Core::Cleanup()
     mInputManager = nullptr;
     delete mMessages;
     mMessages = nullptr;
-    // Particle manager: deleted here.
-    // Music player: deleted here, last.
+    delete mParticleManager;
+    mParticleManager = nullptr;
+    delete mMusicPlayer;
+    mMusicPlayer = nullptr;
     mLog << "Core::Cleanup() Cleanup complete" << std::endl;
 }
 

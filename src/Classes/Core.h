@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ public:
     bool mShowCursor;
     bool mCursorShown;
     sf::Sprite* mCursorSprite;
+    // Called once the start-up screens are registered. Empty in the game; test and benchmark
+    // programs use it to open a chosen screen directly.
+    std::function<void(Core&)> mStartupHook;
 
 private:
     void Init();

@@ -4,6 +4,8 @@
 
 #include "Assets/ShaderAsset.h"
 #include "Classes/InputManager.h"
+#include "Classes/MusicPlayer.h"
+#include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -53,6 +55,8 @@ void Core::CreateStartupScreens()
     mScreenManager->RegisterScreen(new GameOver(), "game_over", false, false);
     mScreenManager->RegisterScreen(new GamePauseMenu(), "game_pausemenu", false, false);
     mScreenManager->RegisterScreen(new GameTutorial(), "game_tutorial", false, false);
+    if (mStartupHook)
+        mStartupHook(*this);
 }
 
 bool Core::ScreenReady(const TScreen* screen) const
@@ -82,7 +86,8 @@ void Core::Loop()
             for (auto& entry : mScreenManager->mScreens)
                 if (entry.second->mFocused && ScreenReady(entry.second))
                     entry.second->HandleInput();
-        // Music player: its per-frame update here.
+        if (mMusicPlayer)
+            mMusicPlayer->Update();
         RunFixedUpdates(mLastFrameTime.asSeconds());
         DrawFrame();
         // One screenshot per press: the query consumes the press, key repeat does not re-arm it.
@@ -158,7 +163,8 @@ int Core::RunFixedUpdates(double frameSeconds)
     int updates = 0;
     while (mStepSeconds <= mAccumulator)
     {
-        // Particle manager: its fixed update here, when it has at least one system.
+        if (mParticleManager && mParticleManager->HasSystems())
+            mParticleManager->Update();
         if (mScreenManager)
             for (auto& entry : mScreenManager->mScreens)
             {

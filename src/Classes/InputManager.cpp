@@ -1,11 +1,7 @@
 #include "Classes/InputManager.h"
 
 #include "Classes/Core.h"
-
-#if __has_include("Classes/GameCore.h")
 #include "Classes/GameCore.h"
-#define TILVAN_HAVE_GAME_CORE 1
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +34,8 @@ void InputManager::NewFrame()
 {
     mKeysHit.clear();
     mKeysReleased.clear();
+    mKeysTapped.clear();
+    mMouseTapped.clear();
     mWheelDelta = 0;
 }
 
@@ -54,7 +52,7 @@ void InputManager::HandleEvent(const sf::Event& event)
     case sf::Event::KeyReleased:
         mPadActive = false;
         mKeysReleased[event.key.code] = true;
-        mKeysDown.erase(event.key.code);
+        Release(mKeysDown, mKeysTapped, event.key.code);
         break;
     case sf::Event::MouseWheelMoved:
         mWheelDelta = event.mouseWheel.delta;
@@ -65,7 +63,7 @@ void InputManager::HandleEvent(const sf::Event& event)
         break;
     case sf::Event::MouseButtonReleased:
         mPadActive = false;
-        mMouseDown.erase(event.mouseButton.button);
+        Release(mMouseDown, mMouseTapped, event.mouseButton.button);
         break;
     default:
         break;
@@ -119,12 +117,31 @@ void InputManager::Update()
         mLatchRY = 0;
 }
 
+void InputManager::Release(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code)
+{
+    const auto it = down.find(code);
+    if (it == down.end())
+        return;
+    if (it->second)
+        tapped[code] = true;
+    down.erase(it);
+}
+
+bool InputManager::TakePress(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code)
+{
+    const auto it = down.find(code);
+    if (it != down.end() && it->second)
+    {
+        it->second = false;
+        return true;
+    }
+    return tapped.erase(code) != 0;
+}
+
 bool InputManager::KeyPressed(int32_t key)
 {
-    const auto it = mKeysDown.find(key);
-    if (it == mKeysDown.end() || !it->second)
+    if (!TakePress(mKeysDown, mKeysTapped, key))
         return false;
-    it->second = false;
     mPadActive = false;
     return true;
 }
@@ -146,11 +163,7 @@ bool InputManager::KeyReleased(int32_t key) const
 
 bool InputManager::MouseButtonPressed(int32_t button)
 {
-    const auto it = mMouseDown.find(button);
-    if (it == mMouseDown.end() || !it->second)
-        return false;
-    it->second = false;
-    return true;
+    return TakePress(mMouseDown, mMouseTapped, button);
 }
 
 bool InputManager::PadAxisPressed(uint32_t code)
@@ -236,10 +249,8 @@ int32_t InputManager::LookUpBinding(const std::string& name) const
 {
     if (mBindingLookup)
         return mBindingLookup(name);
-#ifdef TILVAN_HAVE_GAME_CORE
     if (mCore && mCore->mGameCore)
         return mCore->mGameCore->GetBinding(name);
-#endif
     return 0;
 }
 

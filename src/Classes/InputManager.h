@@ -88,6 +88,11 @@ public:
     double mRX;
     double mRY;
     bool mPadActive;
+    // Presses released again before anyone asked for them (a quick tap whose press and release
+    // arrive in the same frame, or a frame that stalled). They still count once, until the end
+    // of the frame in which the key or button went up.
+    std::map<int32_t, bool> mKeysTapped;
+    std::map<int32_t, bool> mMouseTapped;
 
     // Where PadBindingPressed looks binding names up. Unset, it asks the game model's key
     // bindings (GameCore::GetBinding); tests and tools may put their own table here.
@@ -99,6 +104,10 @@ public:
 private:
     // Reads the pad into mPadState; false when no pad is connected at user index 0.
     bool ReadPad();
+    // A release ends the hold; a press nobody took yet becomes a tap.
+    static void Release(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code);
+    // Takes an unreported press of a held or tapped key or button.
+    static bool TakePress(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code);
     int32_t LookUpBinding(const std::string& name) const;
     // Whether the motors were last set to something other than 0, so that the keyboard player
     // does not cost a stop request to the pad every frame.

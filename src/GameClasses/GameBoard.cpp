@@ -23,6 +23,15 @@ GameBoard::GameBoard(GameCore* model, std::mt19937* random, std::vector<int32_t>
     }
 }
 
+GameBoard::GameBoard() : mModel(nullptr), mRandom(nullptr), mMessages(nullptr)
+{
+    for (int t = 0; t < BlockTypeCount; ++t)
+    {
+        const BlockKind kind = KindOfType(t);
+        mSheetSizes[t] = (kind == Fragile || kind == Metal) ? sf::Vector2u(50, 50) : sf::Vector2u(500, 650);
+    }
+}
+
 GameBoard::GameBoard(const GameBoard& other, GameCore* model, std::mt19937* random)
     : mLanded(other.mLanded), mSelectorColumn(other.mSelectorColumn), mBoardStill(other.mBoardStill),
       mDirections(other.mDirections), allColoursOff(other.allColoursOff), colourEnabled(other.colourEnabled),
@@ -108,7 +117,7 @@ void GameBoard::IdleBehaviour(Block& block, bool preview)
     {
         if (!mPaused && block.mAnimation)
             block.mAnimation->Update(stepMs);
-        if (std::floor(block.mIdleClockMs) >= block.mIdleInterval)
+        if (block.mIdleClockMs >= block.mIdleInterval) // whole milliseconds: the same as comparing floor()
         {
             block.mIdleInterval = static_cast<uint32_t>(RandomInt(7000, 24000));
             block.mIdleClockMs = 0.0;
@@ -124,7 +133,7 @@ void GameBoard::IdleBehaviour(Block& block, bool preview)
                 block.mAnimation->PlaySequence(name);
         }
     }
-    if (std::floor(block.mPulseClockMs) >= block.mPulseInterval)
+    if (block.mPulseClockMs >= block.mPulseInterval)
     {
         block.mPulse = 1.2f + RandomReal(-0.1f, 0.1f);
         block.mPulseInterval = static_cast<uint32_t>(RandomInt(5000, 20000));
@@ -185,6 +194,9 @@ bool GameBoard::StartLevel()
     }
     mSelectorColumn = 2;
     mResult = 0;
+    // A fresh run has no result on screen yet; without this a restart after a result would
+    // never end by the Arcade clock again.
+    mResultShown = false;
     mModel->mScore = 0;
     mModel->mChain = 0;
     mQueueIndex = 0;
@@ -444,14 +456,19 @@ void GameBoard::FixedUpdate()
         PuzzleResultStep();
 }
 
-bool GameBoard::IsQuiet() const
+bool GameBoard::IsStill() const
 {
-    if (!mLanded.empty() || mShakeStrength > 0.8f || mSwapTimer > 0.f)
+    if (!mLanded.empty() || mSwapTimer > 0.f)
         return false;
     for (const auto& b : mBlocks)
-        if (!b->AtRest() || b->mRemoved)
+        if (!b->AtRest())
             return false;
     return true;
+}
+
+bool GameBoard::IsQuiet() const
+{
+    return mShakeStrength <= 0.8f && IsStill();
 }
 
 int GameBoard::CountColourBlocks() const

@@ -64,6 +64,12 @@ public:
     GameBoard& operator=(const GameBoard&) = delete;
     virtual ~GameBoard();
 
+protected:
+    // For an owner that is itself the well (the gameplay screen): it attaches the model, its
+    // generator and the message queue once it has them, before the first level starts.
+    GameBoard();
+
+public:
     // --- blocks ---
     std::unique_ptr<Block> CreateBlock(int type, int kind);
     void IdleBehaviour(Block& block, bool preview);
@@ -99,6 +105,10 @@ public:
     // Nothing moves, hangs, dies or waits to be examined, and the shake has settled enough for
     // the lose and Puzzle tests to look: the moment a patient player drops the next pair.
     bool IsQuiet() const;
+    // The same without waiting for the shake: every block rests and nothing waits to be
+    // examined. The well's future no longer depends on waiting; only the lose and Puzzle
+    // tests look at the shake, and a drop is only possible into a free pair anyway.
+    bool IsStill() const;
     int CountColourBlocks() const;
     // The type at a cell of the rest grid of the last physics step, or -1.
     int TypeAt(int column, int row) const;

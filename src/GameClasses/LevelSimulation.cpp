@@ -41,7 +41,11 @@ bool LevelSimulation::Settle(int maxUpdates)
     {
         mBoard.FixedUpdate();
         ++mUpdates;
-        if (mBoard.mResult != 0 || mBoard.IsQuiet())
+        if (mBoard.mResult != 0)
+            return true;
+        // After the last Puzzle move the game itself decides, once the shake has calmed down.
+        const bool awaitingPuzzleResult = mModel.mGameMode == Puzzle && mModel.mMovesLeft < 1;
+        if (!awaitingPuzzleResult && mBoard.IsStill())
             return true;
     }
     return false;

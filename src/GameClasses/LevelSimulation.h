@@ -27,8 +27,8 @@ public:
     LevelSimulation(const LevelSimulation& other);
     LevelSimulation& operator=(const LevelSimulation&) = delete;
 
-    // Runs fixed updates until the well is quiet or the level has a result; false when it did
-    // not settle within `maxUpdates`.
+    // Runs fixed updates until the well is still (after the last Puzzle move: until the game
+    // has decided) or the level has a result; false when that took more than `maxUpdates`.
     bool Settle(int maxUpdates = 6000);
     // Plays one move the way a player would (swap animation, then the drop) and settles.
     // False when the drop was refused.

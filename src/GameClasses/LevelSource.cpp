@@ -72,6 +72,7 @@ bool LevelSource::Parse(const std::string& text, const std::string& fileName,
     bool inLevel = false;
     SourceLevel cur;
     bool haveLimit = false, haveDestroy = false, haveColours = false, haveBoard = false;
+    bool levelBroken = false; // a line of the level was faulty: it is reported, not kept
     // Grid reading state: which grid, how many rows read.
     std::array<uint8_t, kBoardCells>* grid = nullptr;
     int gridRows = 0;
@@ -95,7 +96,7 @@ bool LevelSource::Parse(const std::string& text, const std::string& fileName,
             error(cur.mLine, "level '" + cur.mName + "' has no \"colours\" line");
         if (!haveBoard)
             error(cur.mLine, "level '" + cur.mName + "' has no \"board\" grid");
-        if (haveLimit && (mode != Arcade || haveDestroy) && haveColours && haveBoard && !grid)
+        if (haveLimit && (mode != Arcade || haveDestroy) && haveColours && haveBoard && !grid && !levelBroken)
             levels.push_back(cur);
         inLevel = false;
         grid = nullptr;
@@ -108,9 +109,11 @@ bool LevelSource::Parse(const std::string& text, const std::string& fileName,
         const std::string line = Trim(hash);
         if (grid)
         {
+            // A faulty row is reported and still counted, so one slip gives one message.
             if (line.empty())
             {
                 error(lineNo, "blank line inside a grid (row " + std::to_string(gridRows + 1) + " of 11)");
+                levelBroken = true;
                 grid = nullptr;
                 continue;
             }
@@ -118,22 +121,22 @@ bool LevelSource::Parse(const std::string& text, const std::string& fileName,
             {
                 error(lineNo, "grid row \"" + line + "\" has " + std::to_string(line.size()) +
                                   " characters, needs 6");
-                grid = nullptr;
-                continue;
+                levelBroken = true;
             }
-            for (int c = 0; c < kBoardColumns; ++c)
-            {
-                const uint8_t code = CodeOf(line[c]);
-                if (code == 0xFE)
+            else
+                for (int c = 0; c < kBoardColumns; ++c)
                 {
-                    error(lineNo, std::string("unknown cell character '") + line[c] +
-                                      "' (use . R C Y O F M X r c y o)");
-                    grid = nullptr;
-                    break;
+                    const uint8_t code = CodeOf(line[c]);
+                    if (code == 0xFE)
+                    {
+                        error(lineNo, std::string("unknown cell character '") + line[c] +
+                                          "' (use . R C Y O F M X r c y o)");
+                        levelBroken = true;
+                        break;
+                    }
+                    (*grid)[gridRows * kBoardColumns + c] = code;
                 }
-                (*grid)[gridRows * kBoardColumns + c] = code;
-            }
-            if (grid && ++gridRows == kBoardRows)
+            if (++gridRows == kBoardRows)
                 grid = nullptr;
             continue;
         }
@@ -173,6 +176,7 @@ bool LevelSource::Parse(const std::string& text, const std::string& fileName,
             cur.mRecord.initialBoard.fill(kEmptyCell);
             cur.mRecord.spawnGrid.fill(kEmptyCell);
             haveLimit = haveDestroy = haveColours = haveBoard = false;
+            levelBroken = false;
             inLevel = true;
             continue;
         }
@@ -286,8 +290,11 @@ bool LevelSource::Validate(const SourceLevel& level, std::vector<std::string>& e
             error("a puzzle level needs 1..30 moves");
         for (int c = 0; c < kBoardColumns; ++c)
             if (r.spawnGrid[10 * kBoardColumns + c] == kEmptyCell)
+            {
                 error("spawn row 11 (the first preview row) must be filled, column " + std::to_string(c + 1) +
                       " is empty");
+                break;
+            }
         const int needed = std::min(2 * static_cast<int>(r.limit), 60);
         for (int i = 0; i < needed; ++i)
         {

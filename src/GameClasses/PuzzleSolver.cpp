@@ -23,7 +23,7 @@ struct Search
         {
             if (requireWin)
                 return sim.mBoard.mResult == 2;
-            return sim.mBoard.mResult == 0 && sim.mBoard.IsQuiet() && sim.mBoard.CountColourBlocks() == 0;
+            return sim.mBoard.mResult == 0 && sim.mBoard.IsStill() && sim.mBoard.CountColourBlocks() == 0;
         }
         if (sim.mBoard.mResult != 0)
             return false;

@@ -1,21 +1,270 @@
 #include "screens/BackgroundArcade.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/ParticleManager.h"
+#include "Classes/ScreenManager.h"
+#include "Effects/BGArcadeSystem.h"
+#include "screens/GameMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <string>
+
 namespace KV
 {
 
-void BackgroundArcade::LoadContent() {}
-
-void BackgroundArcade::UnloadContent() {}
-
-void BackgroundArcade::HandleInput() {}
-
-void BackgroundArcade::HandleEvent(const sf::Event& event)
+namespace
 {
-    (void)event; // the window's close request is the other screens' business
+uint8_t Alpha(double value)
+{
+    return static_cast<uint8_t>(std::min(255.0, std::max(0.0, value)));
+}
+} // namespace
+
+BackgroundArcade::BackgroundArcade() : mRandom(static_cast<uint32_t>(std::time(nullptr))) {}
+
+void BackgroundArcade::LoadContent()
+{
+    mCore->mLog << "BackgroundArcade::LoadContent() Loading content..." << std::endl;
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
+
+    struct LayerInfo
+    {
+        const char* key;
+        const char* file;
+        bool smooth;
+        float ox, oy;
+    };
+    const LayerInfo layers[] = {
+        {"bg_ar_l0", "bg_ar_l0.png", true, 700.f, 450.f},
+        {"bg_ar_l1", "bg_ar_l1.png", true, 700.f, 450.f},
+        {"bg_ar_l2", "bg_ar_l2.png", true, 700.f, 450.f},
+        {"bg_ar_hexagon", "bg_ar_hexagon.png", true, 38.5f, 44.f},
+        {"bg_ar_hexagon2", "bg_ar_hexagon2.png", true, 43.5f, 49.f},
+        {"bg_ar_curvy", "bg_ar_curvy.png", true, 18.5f, 40.5f},
+        {"bg_ar_raster", "bg_ar_raster.png", false, 47.5f, 40.f},
+    };
+    mLayers.clear();
+    for (const LayerInfo& l : layers)
+    {
+        sf::Sprite* sprite = mAssetManager->LoadTexture(l.key, l.file, l.smooth)->GetSprite(false);
+        sprite->setOrigin(l.ox, l.oy);
+        mLayers.push_back(sprite);
+    }
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string name = "bg_ar_g" + std::to_string(i) + ".png";
+        sf::Sprite* sprite = mAssetManager->LoadTexture(name, name, true)->GetSprite(false);
+        sprite->setOrigin(i <= 5 ? 0.f : 595.f, 0.f);
+        mLayers.push_back(sprite);
+    }
+
+    // The big pictures are mostly empty: draw only their filled tiles. The swaying layer's
+    // shader reads up to 3 % of the picture's width to either side, so its tiles reach further.
+    mTiles.assign(mLayers.size(), SparseSprite());
+    for (size_t i = 0; i < mLayers.size(); ++i)
+    {
+        const sf::Texture* texture = mLayers[i]->getTexture();
+        if (!texture || texture->getSize().x < 256)
+            continue; // the small shapes of the rows are drawn whole
+        if (i == 2)
+            continue; // the far layer is opaque everywhere
+        const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
+        mTiles[i].Build(*texture, 32, margin, 1);
+    }
+
+    mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
+    if (mSwingShader->mLoaded)
+        mSwingShader->mAsset->setUniform("intensity", 0.f);
+
+    mSparkSystem = new BGArcadeSystem();
+    mSparkSystem->mEmissionRate = 0;
+    mSparkSystem->mDrawnByGameplay = false;
+    mParticleManager->RegisterParticleSystem(mSparkSystem);
+
+    mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
+    mVignette->setOrigin(640.f, 400.f);
+    if (mVignette->getTexture())
+        mVignetteTiles.Build(*mVignette->getTexture());
+    PlaceVignette();
+    mCore->mLog << "BackgroundArcade::LoadContent() Content loaded" << std::endl;
 }
 
-void BackgroundArcade::Update() {}
+void BackgroundArcade::UnloadContent()
+{
+    mCore->mLog << "BackgroundArcade::UnloadContent() Unloading content" << std::endl;
+}
 
-void BackgroundArcade::Draw(sf::RenderWindow& window) { (void)window; }
+void BackgroundArcade::PlaceVignette()
+{
+    if (!mVignette)
+        return;
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mVignette->setScale(size.x / 1280.f, size.y / 800.f);
+    mVignette->setPosition(mCenter);
+}
+
+void BackgroundArcade::UpdateLayout()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
+    PlaceVignette();
+}
+
+void BackgroundArcade::AdvancePhases()
+{
+    mRasterPhase += 0.19f;
+    if (mRasterPhase >= 95.f)
+        mRasterPhase -= 95.f;
+    mHexagonPhase += 0.29f;
+    if (mHexagonPhase >= 80.f)
+        mHexagonPhase -= 80.f;
+    mCurvyPhase += 0.16f;
+    if (mCurvyPhase >= 35.f)
+        mCurvyPhase -= 35.f;
+}
+
+void BackgroundArcade::Update()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    if (mSparkSystem && mSparkClock.getElapsedTime().asMilliseconds() > 500)
+    {
+        std::uniform_real_distribution<float> across(-50.f, static_cast<float>(size.x) + 50.f);
+        for (int i = 0; i < 3; ++i)
+        {
+            mSparkSystem->SetPosition(across(mRandom), static_cast<float>(size.y) + 200.f);
+            mSparkSystem->Spawn(1);
+        }
+        mSparkClock.restart();
+    }
+    AdvancePhases();
+    if (mSwingShader && mSwingShader->mLoaded)
+        mSwingShader->mAsset->setUniform("intensity", std::sin(mTime / 7.5f));
+
+    // The layers lean with the gameplay screen's blast shake; without it they stand still.
+    const auto* game = dynamic_cast<const GameMain*>(mScreenManager->GetScreen("game_main"));
+    mShakeOffset = game ? game->mBlastOffset : sf::Vector2f(0.f, 0.f);
+}
+
+int BackgroundArcade::HexagonBrightness(int j) const
+{
+    const float p = mHexagonPhase;
+    switch (j)
+    {
+    case 0:
+        return static_cast<int>(p / 80.f * 255.f);
+    case 1:
+    case 5:
+        return 255;
+    case 2:
+    case 6:
+        return static_cast<int>((80.f - p) / 80.f * 155.f + 100.f);
+    case 4:
+        return static_cast<int>(p / 80.f * 155.f + 100.f);
+    default:
+        return 100;
+    }
+}
+
+void BackgroundArcade::DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
+                                 const sf::BlendMode& blend)
+{
+    if (index >= mLayers.size())
+        return;
+    sf::Sprite& sprite = *mLayers[index];
+    sprite.setPosition(at);
+    sprite.setColor(sf::Color(255, 255, 255, Alpha(alpha)));
+    if (index < mTiles.size())
+        mTiles[index].Draw(window, sprite, sf::RenderStates(blend));
+    else
+        window.draw(sprite, sf::RenderStates(blend));
+}
+
+void BackgroundArcade::Draw(sf::RenderWindow& window)
+{
+    if (mLayers.size() < 17)
+        return;
+    const sf::Vector2f s = mShakeOffset;
+    const sf::Vector2f c = mCenter;
+    const sf::Vector2u size = window.getSize();
+    const float w = static_cast<float>(size.x);
+    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
+    const double t = mTime;
+
+    mLayers[0]->setPosition(c + 2.f * s);
+    mLayers[1]->setPosition(c + 1.5f * s);
+    mLayers[2]->setPosition(c + s);
+    window.draw(*mLayers[2]);
+
+    for (int i = 0; i < 15; ++i)
+        DrawLayer(window, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
+
+    for (int j = 0; j < 9; ++j)
+    {
+        const sf::Vector2f at(80.f * j + 650.f + mHexagonPhase + s.x, 135.f + s.y + v);
+        const int b = HexagonBrightness(j);
+        DrawLayer(window, 3, at, static_cast<int>(b / 1.3 * 0.75), sf::BlendAdd);
+        DrawLayer(window, 4, at, static_cast<int>(b / 1.5 * 0.75), sf::BlendAdd);
+    }
+
+    const float q = mCurvyPhase;
+    for (int j = 0; j < 18; ++j)
+    {
+        int alpha = 150;
+        if (j <= 3)
+            alpha = static_cast<int>(q / 35.f * 37.5f + 37.5f * j);
+        else if (j >= 13)
+            alpha = static_cast<int>((35.f - q) / 35.f * 30.f + 30.f * (17 - j));
+        DrawLayer(window, 5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
+    }
+
+    struct Glow
+    {
+        double f, a, b;
+    };
+    const Glow upper[5] = {{std::cos((t + 4) / 5), 200, 55},
+                           {std::sin((t + 1) / 8.5), 155, 100},
+                           {std::cos((t + 5) * 0.125), 255, 0},
+                           {std::sin((t + 3) / 9), 215, 40},
+                           {std::cos((t + 4) / 14), 125, 130}};
+    for (int k = 0; k < 5; ++k)
+    {
+        const float d = 0.2f * (k + 1);
+        const double p = upper[k].f * 0.5 + 0.5;
+        DrawLayer(window, 7 + k, sf::Vector2f(300.f + d * s.x, -40.f + d * s.y),
+                  static_cast<int>(p * upper[k].a + upper[k].b), sf::BlendAdd);
+    }
+    const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
+                           {std::sin((t + 1) / 3.5), 200, 50},
+                           {std::cos((t + 5) / 6), 100, 120},
+                           {std::sin((t + 6) / 5), 215, 40},
+                           {std::cos((t + 2) / 3), 125, 100}};
+    for (int k = 0; k < 5; ++k)
+    {
+        const float d = 0.2f * (k + 1);
+        const double p = lower[k].f * 0.5 + 0.5;
+        DrawLayer(window, 12 + k, sf::Vector2f(w + 40.f + d * s.x, 560.f + d * s.y),
+                  static_cast<int>(p * lower[k].a + lower[k].b), sf::BlendAdd);
+    }
+    mLayers[14]->setScale(1.6f, 1.6f);
+    DrawLayer(window, 14,
+              sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),
+                           640.f + 1.2f * s.y),
+              static_cast<int>((std::sin((t + 2.5) / 13) * 0.5 + 0.5) * 75 + 25), sf::BlendAdd);
+    mLayers[14]->setScale(1.f, 1.f);
+
+    if (mSparkSystem)
+        mSparkSystem->Draw();
+
+    if (mSwingShader && mSwingShader->mLoaded)
+        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset));
+    else
+        mTiles[1].Draw(window, *mLayers[1]);
+    mTiles[0].Draw(window, *mLayers[0]);
+    if (mVignette)
+        mVignetteTiles.Draw(window, *mVignette);
+}
 
 } // namespace KV

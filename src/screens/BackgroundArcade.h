@@ -1,20 +1,63 @@
 #pragma once
 
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <random>
+#include <vector>
 
 namespace KV
 {
 
-// Animated background behind the gameplay screen.
+class BGArcadeSystem;
+class ShaderAsset;
+
+// The animated backdrop of the gameplay screen: parallax layers that follow the blast shake,
+// rows of scrolling and pulsing light shapes, glows, rising sparks, a swaying layer and the
+// vignette.
 class BackgroundArcade : public TScreen
 {
 public:
+    BackgroundArcade();
+
     void LoadContent() override;
     void UnloadContent() override;
-    void HandleInput() override;
-    void HandleEvent(const sf::Event& event) override;
+    void HandleInput() override {}
+    void HandleEvent(const sf::Event& event) override { (void)event; }
+    void HandleMessage(int32_t message) override { (void)message; }
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void UpdateLayout() override;
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+
+    // One update's worth of the three rows' scrolling (also used by tests).
+    void AdvancePhases();
+    // Alpha of the hexagon row's shape j for the current phase, before the layer factors.
+    int HexagonBrightness(int j) const;
+
+    sf::Vector2f mCenter;
+    sf::Vector2f mShakeOffset;
+    std::vector<sf::Sprite*> mLayers;
+    float mHexagonPhase = 0.f;
+    float mRasterPhase = 0.f;
+    float mCurvyPhase = 0.f;
+    BGArcadeSystem* mSparkSystem = nullptr;
+    sf::Clock mSparkClock;
+    ShaderAsset* mSwingShader = nullptr;
+    std::mt19937 mRandom;
+    sf::Sprite* mVignette = nullptr;
+
+private:
+    // Filled tiles of the big, mostly empty pictures, parallel to mLayers; unbuilt entries
+    // draw the whole sprite.
+    std::vector<SparseSprite> mTiles;
+    SparseSprite mVignetteTiles;
+    void PlaceVignette();
+    void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
+                   const sf::BlendMode& blend);
 };
 
 } // namespace KV

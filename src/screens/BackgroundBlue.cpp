@@ -1,21 +1,133 @@
 #include "screens/BackgroundBlue.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/ParticleManager.h"
+#include "Effects/BGBlueSystem.h"
+
+#include <cmath>
+#include <string>
+
 namespace KV
 {
 
-void BackgroundBlue::LoadContent() {}
-
-void BackgroundBlue::UnloadContent() {}
-
-void BackgroundBlue::HandleInput() {}
-
-void BackgroundBlue::HandleEvent(const sf::Event& event)
+void BackgroundBlue::LoadContent()
 {
-    (void)event; // the window's close request is the other screens' business
+    mCore->mLog << "BackgroundBlue::LoadContent() Loading content..." << std::endl;
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
+
+    mLayers.clear();
+    for (int i = 1; i <= 7; ++i)
+    {
+        const std::string name = "bg_me_l" + std::to_string(i) + ".png";
+        mLayers.push_back(mAssetManager->LoadTexture(name, name, true)->GetSprite(false));
+    }
+    mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false)->GetSprite(false));
+    mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false)->GetSprite(false));
+
+    // Most layers are a few shapes on an empty picture: draw only their filled tiles.
+    mTiles.assign(mLayers.size(), SparseSprite());
+    for (size_t i = 1; i < mLayers.size(); ++i)
+        if (const sf::Texture* texture = mLayers[i]->getTexture())
+            mTiles[i].Build(*texture);
+
+    mMoteSystem = new BGBlueSystem();
+    mMoteSystem->mEmissionRate = 0;
+    mMoteSystem->mDrawnByGameplay = false;
+    mParticleManager->RegisterParticleSystem(mMoteSystem);
+
+    mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
+    mVignette->setOrigin(640.f, 400.f);
+    if (mVignette->getTexture())
+        mVignetteTiles.Build(*mVignette->getTexture());
+    PlaceLayers();
+    mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
 }
 
-void BackgroundBlue::Update() {}
+void BackgroundBlue::UnloadContent()
+{
+    mCore->mLog << "BackgroundBlue::UnloadContent() Unloading content" << std::endl;
+}
 
-void BackgroundBlue::Draw(sf::RenderWindow& window) { (void)window; }
+void BackgroundBlue::PlaceLayers()
+{
+    // The picture is 1440 x 900 around the window's middle; l3 and l4 hinge on its sides.
+    for (size_t i = 0; i < mLayers.size(); ++i)
+    {
+        sf::Sprite& layer = *mLayers[i];
+        if (i == 2)
+        {
+            layer.setOrigin(0.f, 450.f);
+            layer.setPosition(mCenter.x - 720.f, mCenter.y);
+        }
+        else if (i == 3)
+        {
+            layer.setOrigin(1440.f, 450.f);
+            layer.setPosition(mCenter.x + 720.f, mCenter.y);
+        }
+        else
+        {
+            layer.setOrigin(720.f, 450.f);
+            layer.setPosition(mCenter);
+        }
+    }
+    if (mVignette)
+    {
+        const sf::Vector2u size = mCore->mWindow.getSize();
+        mVignette->setScale(size.x / 1280.f, size.y / 800.f);
+        mVignette->setPosition(mCenter);
+    }
+}
+
+void BackgroundBlue::UpdateLayout()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
+    PlaceLayers();
+}
+
+void BackgroundBlue::Update()
+{
+    if (mLayers.size() < 9)
+        return;
+    const float t = mTime;
+    mLayers[2]->setRotation(std::sin(t / 6.f) + 1.f);
+    mLayers[3]->setRotation(std::cos(3.f - t / 6.5f) - 1.f);
+    mLayers[1]->setPosition(mCenter.x + 40.f * std::sin(t / 10.f), mCenter.y);
+    if (mMoteSystem && mMoteClock.getElapsedTime().asMilliseconds() > 100)
+    {
+        mMoteSystem->Spawn(6);
+        mMoteClock.restart();
+    }
+    const sf::Uint8 glow = static_cast<sf::Uint8>(90.f - 70.f * std::sin(t / 5.f));
+    mLayers[7]->setColor(sf::Color(255, 255, 255, glow));
+    mLayers[8]->setColor(sf::Color(255, 255, 255, glow));
+    mLayers[6]->setPosition(mCenter.x, mCenter.y + 50.f * std::cos(t * 0.125f + 3.f));
+    mLayers[0]->setRotation(5.f * std::sin(t / 30.f + 2.f));
+}
+
+void BackgroundBlue::Draw(sf::RenderWindow& window)
+{
+    if (mLayers.size() < 9)
+        return;
+    for (size_t i = 0; i <= 4; ++i)
+        DrawLayer(window, i);
+    DrawLayer(window, 7, sf::RenderStates(sf::BlendAdd));
+    DrawLayer(window, 5);
+    DrawLayer(window, 8, sf::RenderStates(sf::BlendAdd));
+    if (mMoteSystem)
+        mMoteSystem->Draw();
+    DrawLayer(window, 6, sf::RenderStates(sf::BlendAdd));
+    if (mVignette)
+        mVignetteTiles.Draw(window, *mVignette);
+}
+
+void BackgroundBlue::DrawLayer(sf::RenderWindow& window, size_t index, const sf::RenderStates& states)
+{
+    if (index < mTiles.size())
+        mTiles[index].Draw(window, *mLayers[index], states);
+    else
+        window.draw(*mLayers[index], states);
+}
 
 } // namespace KV

@@ -1,20 +1,46 @@
 #pragma once
 
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <vector>
 
 namespace KV
 {
 
-// Animated blue background behind the menus.
+class BGBlueSystem;
+
+// The animated backdrop of the menus: slowly turning and drifting layers, two breathing
+// foreground glows, floating motes and the vignette.
 class BackgroundBlue : public TScreen
 {
 public:
     void LoadContent() override;
     void UnloadContent() override;
-    void HandleInput() override;
-    void HandleEvent(const sf::Event& event) override;
+    void HandleInput() override {}
+    void HandleEvent(const sf::Event& event) override { (void)event; }
+    void HandleMessage(int32_t message) override { (void)message; }
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void UpdateLayout() override;
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+
+    sf::Vector2f mCenter;
+    std::vector<sf::Sprite*> mLayers;
+    BGBlueSystem* mMoteSystem = nullptr;
+    sf::Clock mMoteClock;
+    sf::Sprite* mVignette = nullptr;
+
+private:
+    void PlaceLayers();
+    void DrawLayer(sf::RenderWindow& window, size_t index,
+                   const sf::RenderStates& states = sf::RenderStates());
+    // Filled tiles of the mostly empty layers, parallel to mLayers.
+    std::vector<SparseSprite> mTiles;
+    SparseSprite mVignetteTiles;
 };
 
 } // namespace KV

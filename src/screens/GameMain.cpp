@@ -1,13 +1,219 @@
 #include "screens/GameMain.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/ConfigManager.h"
+#include "Classes/GameCore.h"
+#include "Classes/InputManager.h"
+#include "Classes/ParticleManager.h"
+#include "Classes/ScreenManager.h"
+#include "Effects/BlockExplosionSystem.h"
+#include "Effects/BombExplosionSystem.h"
+#include "Effects/RowCExplosionSystem.h"
+#include "screens/GameOver.h"
+#include "screens/GameTutorial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
 namespace KV
 {
 
-void GameMain::LoadContent() {}
+namespace
+{
+constexpr float kPi = 3.14159265f;
 
-void GameMain::UnloadContent() {}
+// The overlays read what this screen hands them from members of their own. These write such a
+// member when the overlay has it and do nothing otherwise, so this screen works over any
+// overlay, including a bare one.
+template <class S> auto GiveResult(S* screen, int32_t result, int) -> decltype(void(screen->mResult = result))
+{
+    screen->mResult = result;
+}
+template <class S> void GiveResult(S*, int32_t, long) {}
 
-void GameMain::HandleInput() {}
+template <class S>
+auto GiveTutorialMode(S* screen, int32_t mode, int) -> decltype(void(screen->mTutorialMode = 0))
+{
+    screen->mTutorialMode = static_cast<decltype(screen->mTutorialMode)>(mode);
+}
+template <class S> void GiveTutorialMode(S*, int32_t, long) {}
+
+float Clamp01(double v)
+{
+    return static_cast<float>(std::min(1.0, std::max(0.0, v)));
+}
+} // namespace
+
+GameMain::GameMain()
+{
+    mItemsTotal = 12;
+}
+
+GameMain::~GameMain()
+{
+    delete mRandom;
+    mRandom = nullptr;
+}
+
+void GameMain::AttachModel()
+{
+    GameBoard::mModel = mGameCore;
+    GameBoard::mMessages = TScreen::mMessages;
+    if (!mRandom)
+        mRandom = new std::mt19937(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+void GameMain::LoadContent()
+{
+    mCore->mLog << "GameArcade::LoadContent() Loading content..." << std::endl;
+    mSelectorColumn = 2;
+    mBoardOrigin = sf::Vector2f(684.f, mCellHeight + 74.f);
+    mLayoutOffset = LayoutToWindow(sf::Vector2f(0.f, -14.f));
+    mItemsLoaded += 1;
+
+    mSoundTickTock = mAssetManager->LoadSound("sound_ticktock", "data/ticktock.wav");
+    mSoundDrop = mAssetManager->LoadSound("sound_drop", "data/blockDrop.wav");
+    mSoundExplosion = mAssetManager->LoadSound("sound_expl", "data/blockExplosion.wav");
+    mSoundHit = mAssetManager->LoadSound("sound_hit", "data/blockHit.wav");
+    mSoundBomb = mAssetManager->LoadSound("sound_bomb", "data/explosion.wav");
+    mSoundRowClear = mAssetManager->LoadSound("sound_rowc", "data/rowclearExplosion.wav");
+    mItemsLoaded += 1;
+
+    // The game-over screen's pictures, loaded while the player is not waiting for them.
+    mAssetManager->LoadTexture("tex_game_won", "winner.png", true);
+    mAssetManager->LoadTexture("tex_game_lost", "defeat.png", true);
+    mAssetManager->LoadTexture("tex_gameover_bg", "background_gameover.png", true);
+
+    mColorSplitShader = mAssetManager->LoadShader("shader_colorsplit", "colorSplit.fx");
+    mColorizeShader = mAssetManager->LoadShader("shader_colorize", "colorize.fx");
+    mDarkenShader = mAssetManager->LoadShader("shader_darken", "fade.fx");
+    if (mColorSplitShader->mLoaded)
+    {
+        mColorSplitShader->mAsset->setUniform("offsetAmount", 0.f);
+        for (const char* name : {"or1", "or2", "or3"})
+            mColorSplitShader->mAsset->setUniform(name, sf::Glsl::Vec2(0.f, 0.f));
+    }
+    if (mColorizeShader->mLoaded)
+        mColorizeShader->mAsset->setUniform("intensity", 1.f);
+    if (mDarkenShader->mLoaded)
+        mDarkenShader->mAsset->setUniform("phase", 0.7f);
+    mItemsLoaded += 1;
+
+    const char* const hud[3][2] = {
+        {"hud_l1", "hud_l1.png"}, {"hud_l2", "hud_l2.png"}, {"hud_l3", "hud_l3.png"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        TextureAsset* texture = mAssetManager->LoadTexture(hud[i][0], hud[i][1], false);
+        mHudLayers[i] = texture->GetSprite(false);
+        mHudLayers[i]->setPosition(mLayoutOffset);
+        if (texture->mLoaded)
+            mHudTiles[i].Build(*texture->mAsset);
+    }
+    mMascot = mAssetManager->LoadTexture("tex_mascot_male", "mascot_male.png", false)->GetSprite(true);
+
+    for (int type = 0; type < BlockTypeCount; ++type)
+    {
+        mBlockTextures[type] =
+            mAssetManager->LoadTexture(BlockTextureKey(type), BlockTextureFile(type), true);
+        // The rules cut frames from the sheets by their real size.
+        if (mBlockTextures[type]->mLoaded)
+            mSheetSizes[type] = mBlockTextures[type]->mAsset->getSize();
+    }
+    mItemsLoaded += 2;
+
+    mFont = mAssetManager->LoadFont("font_square", "data/square.ttf");
+    mItemsLoaded += 1;
+
+    mSelector = mAssetManager->LoadTexture("selector", "selector.png", true)->GetSprite(false);
+    mSelector->setOrigin(61.f, 36.f);
+    PlaceSelector(BoardPosition().x + 50.f + 50.f * 2.f);
+    mItemsLoaded += 1;
+
+    delete mRandom;
+    mRandom = new std::mt19937(static_cast<uint32_t>(std::time(nullptr)));
+    AttachModel();
+
+    mGameCore->LoadLevels("data/levels.dat");
+    mItemsLoaded += 1;
+
+    mBlockExplosions = new BlockExplosionSystem();
+    mParticleManager->RegisterParticleSystem(mBlockExplosions);
+    mRowClearExplosions = new RowCExplosionSystem();
+    mParticleManager->RegisterParticleSystem(mRowClearExplosions);
+    mBombExplosions = new BombExplosionSystem();
+    mParticleManager->RegisterParticleSystem(mBombExplosions);
+
+    mSplitPhase = kPi;
+    mResultShown = false;
+
+    // Give the loading picture a moment on screen, as every screen of the game does.
+    sf::sleep(sf::milliseconds(670));
+
+    mLoadDone = true;
+    OnActivate();
+    mCore->mLog << "GameArcade::LoadContent() Content loaded" << std::endl;
+}
+
+void GameMain::UnloadContent()
+{
+    mCore->mLog << "GameArcade::UnloadContent() Unloading content" << std::endl;
+    delete mRandom;
+    mRandom = nullptr;
+    mBlocks.clear();
+    for (auto& slot : mPreview)
+        slot.reset();
+    for (auto& column : mColumns)
+        column.clear();
+    for (auto& column : mGrid)
+        column.fill(nullptr);
+    if (mInputManager)
+        mInputManager->Vibrate(0.0, 0.0);
+}
+
+void GameMain::OnActivate()
+{
+    AttachModel();
+    StartLevel();
+    mGameCore->mShownScore = 0;
+    mGameCore->mScore = 0;
+    mCore->mScreenFadeValue = 0.f;
+    mCore->mScreenFadeTarget = 1.f;
+    mCore->mScreenFadeSpeed = 1.f;
+    mCore->mScreenFading = true;
+    mResultShown = false;
+    mScreenManager->ActivateScreen("bg_arcade", false);
+    mCore->mShowCursor = false;
+    mPaused = false;
+    const sf::Vector2f board = BoardPosition();
+    mCore->mLog << "GameArcade::OnActivate() " << (mGameCore->mGameMode == Puzzle ? "Puzzle" : "Arcade")
+                << " level " << (mGameCore->mLevelIndex + 1) << " started, board at (" << board.x << ", "
+                << board.y << ")" << std::endl;
+}
+
+void GameMain::OnDeactivate()
+{
+    if (mSoundTickTock)
+        mSoundTickTock->Stop();
+    mScreenManager->DeactivateScreen("bg_arcade");
+}
+
+void GameMain::PlaceSelector(float x)
+{
+    if (!mSelector)
+        return;
+    const float s = mShakeStrength;
+    mSelector->setPosition(x, BoardPosition().y - 25.f + std::sin(s) * mShakeY * s / 20.f);
+}
+
+void GameMain::UpdateLayout()
+{
+    mLayoutOffset = LayoutToWindow(sf::Vector2f(0.f, -14.f));
+    for (sf::Sprite* layer : mHudLayers)
+        if (layer)
+            layer->setPosition(mLayoutOffset);
+    PlaceSelector(BoardPosition().x + 50.f + 50.f * 2.f);
+}
 
 void GameMain::HandleEvent(const sf::Event& event)
 {
@@ -15,8 +221,253 @@ void GameMain::HandleEvent(const sf::Event& event)
         mCore->mWindow.close();
 }
 
-void GameMain::Update() {}
+void GameMain::HandleInput()
+{
+    InputManager& input = *mInputManager;
+    if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(0x0020))
+    {
+        mScreenManager->RemoveFocus(this);
+        mScreenManager->ActivateScreen("game_pausemenu", true);
+    }
 
-void GameMain::Draw(sf::RenderWindow& window) { (void)window; }
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_left")) ||
+        input.PadBindingPressed("gamepad_pri_left") || input.PadBindingPressed("gamepad_alt_left"))
+        MoveLeft();
+    else if (input.KeyPressed(mGameCore->GetBinding("keyboard_right")) ||
+             input.PadBindingPressed("gamepad_pri_right") || input.PadBindingPressed("gamepad_alt_right"))
+        MoveRight();
+
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_drop")) ||
+        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_drop"))))
+        Drop();
+
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_swap")) ||
+        input.PadTriggerPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_swap"))))
+        Swap();
+
+    if (input.KeyPressed(sf::Keyboard::R) || input.PadButtonPressed(0x0100))
+    {
+        Restart();
+        mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;
+    }
+}
+
+void GameMain::HandleMessage(int32_t message)
+{
+    switch (message)
+    {
+    case GameWon:
+    case GameLost:
+        ShowResult();
+        break;
+    case SoundDrop:
+        mSoundDrop->Play(80.f, 1.f);
+        break;
+    case SoundHit:
+        mSoundHit->Play(80.f, 1.f);
+        break;
+    case SoundExplosion:
+        mSoundExplosion->Play(100.f, 1.f);
+        break;
+    case SoundRowClear:
+        mSoundRowClear->Play(100.f, 1.f);
+        break;
+    case SoundBomb:
+        mSoundBomb->Play(100.f, 1.f);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameMain::ShowResult()
+{
+    // The rules post a result once; a late duplicate must not restart the game-over screen.
+    if (mResultShown || mResult == 0)
+        return;
+    mSoundTickTock->Stop();
+    if (TScreen* screen = mScreenManager->GetScreen("game_over"))
+    {
+        if (auto* over = dynamic_cast<GameOver*>(screen))
+            GiveResult(over, mResult, 0);
+        mScreenManager->ActivateScreen("game_over", true);
+    }
+    mScreenManager->RemoveFocus(this);
+    const bool advanced = HandleResult(); // mResultShown, unlocking and the save game
+    mCore->mLog << "GameArcade::HandleMessage() Level " << (mResult == 2 ? "won" : "lost") << " with score "
+                << mGameCore->mScore << (advanced ? ", next level unlocked" : "") << std::endl;
+}
+
+void GameMain::OpenTutorial()
+{
+    mScreenManager->RemoveFocus(this);
+    if (TScreen* screen = mScreenManager->GetScreen("game_tutorial"))
+    {
+        if (auto* tutorial = dynamic_cast<GameTutorial*>(screen))
+            GiveTutorialMode(tutorial, mGameCore->mGameMode == Puzzle ? 1 : 0, 0);
+        mScreenManager->ActivateScreen("game_tutorial", true);
+    }
+    mCore->mShowCursor = true;
+    mPaused = true;
+}
+
+void GameMain::Update()
+{
+    if (!GameBoard::mModel || !mRandom)
+        return; // not loaded yet
+
+    if (TutorialTrigger())
+        OpenTutorial();
+    if (mSplitPhase < kPi)
+        mSplitPhase += 0.048332196f;
+    if (mResult == 0)
+        LoseTest();
+
+    for (auto& block : mPreview)
+        if (block)
+            IdleBehaviour(*block, true);
+    for (auto& block : mBlocks)
+        IdleBehaviour(*block, false);
+
+    mSplitAmount = std::max(std::sin(std::min(mSplitPhase, kPi)) * 1.9f, 0.f);
+    if (mColorSplitShader && mColorSplitShader->mLoaded)
+    {
+        sf::Shader& split = *mColorSplitShader->mAsset;
+        split.setUniform("offsetAmount", mSplitAmount);
+        split.setUniform("or1", sf::Glsl::Vec2(mSplitOffsets[0]));
+        split.setUniform("or2", sf::Glsl::Vec2(mSplitOffsets[1]));
+        split.setUniform("or3", sf::Glsl::Vec2(mSplitOffsets[2]));
+    }
+
+    SelectorStep();
+    SwapStep();
+    LandingShakeStep();
+    BlastShakeStep();
+    if (!mPaused)
+        PhysicsStep();
+    HandleBoardEvents();
+    ShownScoreStep();
+    ShakeOffsetStep();
+    if (mGameCore->mGameMode == Arcade)
+        ArcadeClockStep();
+    else
+        PuzzleResultStep();
+    HandleBoardEvents();
+}
+
+void GameMain::SelectorStep()
+{
+    if (!mSelector)
+        return;
+    const float target = BoardPosition().x + 50.f + 50.f * static_cast<float>(mSelectorColumn);
+    const float x0 = mSelector->getPosition().x;
+    const float step = (target - x0) / 10.f;
+    PlaceSelector(x0 + step);
+    const float t = mTime;
+    mSelector->setScale((std::cos(2.8f * t) * 0.5f + 0.5f) / 10.f + 1.f + std::fabs(step / 30.f),
+                        (std::sin(2.8f * t) * 0.5f + 0.5f) / 10.f + 1.f);
+}
+
+void GameMain::LandingShakeStep()
+{
+    const bool vibration = mConfigManager && mConfigManager->GetBool("vibration");
+    if (mShakeStrength > 0.f)
+    {
+        mShakeStrength = std::max(mShakeStrength - 15.f * mStep, 0.f);
+        if (vibration && mInputManager)
+        {
+            const double s = mShakeStrength;
+            auto c = [](double v) { return std::max(v, 0.0); };
+            const double a = std::min(2.0 * mShakeY, 1.0);
+            const double x = mShakeX;
+            const double left =
+                (std::cos(c(s - 8.0) / 200.45) * 0.5 + 0.5) * std::min(1.5 * x, 1.0) * c(s - 8.5) +
+                (std::sin(c(s - 8.6) / 300.45) * 0.5 + 0.5) * a * c(s - 8.0);
+            const double right = (std::sin(c(s - 8.0) / 800.15) * 0.5 + 0.5) * std::min(x, 1.0) * c(s - 8.0) +
+                                 (std::cos(c(s - 8.4) / 460.55) * 0.5 + 0.5) * a * 0.5 * c(s - 8.4);
+            mInputManager->Vibrate(Clamp01(left), Clamp01(right));
+        }
+    }
+    else
+    {
+        mShakeX = mShakeY = 0.f;
+        if (vibration && mInputManager)
+            mInputManager->Vibrate(0.0, 0.0);
+    }
+}
+
+void GameMain::BlastShakeStep()
+{
+    if (mBlastStrength > 0.f)
+        mBlastStrength = std::max(mBlastStrength - 15.f * mStep, 0.f);
+    else
+        mBlastX = mBlastY = 0.f;
+}
+
+void GameMain::ShakeOffsetStep()
+{
+    const float s = mShakeStrength;
+    const float b = mBlastStrength;
+    const sf::Vector2f landing(std::cos(s) * mShakeX * s / 20.f * 0.9f,
+                               std::sin(s) * mShakeY * s / 15.f * 0.9f);
+    mBlastOffset =
+        sf::Vector2f(-std::cos(b) * mBlastX * b / 13.f * 0.9f, std::sin(b) * mBlastY * b * 0.25f * 0.9f);
+    if (mSelector)
+        mSelector->move(mBlastOffset.x / 13.f, mBlastOffset.y * 1.2f);
+    mShakeOffset = landing + mBlastOffset;
+}
+
+void GameMain::HandleBoardEvents()
+{
+    int died = 0;
+    for (const BoardEvent& event : TakeEvents())
+    {
+        switch (event.mType)
+        {
+        case BoardEventType::BlockDied:
+            BlockDied(event);
+            ++died;
+            break;
+        case BoardEventType::TickTock:
+            mSoundTickTock->Play(100.f, 1.f);
+            break;
+        case BoardEventType::TutorialDue: // opened where the trigger ran
+        case BoardEventType::HardLanding: // the rules already set the shake
+            break;
+        }
+    }
+    if (died > 0)
+        mCore->mLog << "GameArcade::Update() " << died << (died == 1 ? " block" : " blocks")
+                    << " destroyed, score " << mGameCore->mScore << std::endl;
+}
+
+void GameMain::BlockDied(const BoardEvent& event)
+{
+    const sf::Vector2f board = BoardPosition();
+    const float x = event.mLeft + 25.f + board.x + mShakeOffset.x;
+    const float y = event.mTop + 25.f + board.y;
+    switch (event.mKind)
+    {
+    case Colour:
+        mBlockExplosions->SetPosition(x, y);
+        mBlockExplosions->Explode(3, BlockMatchColour(event.mBlockType));
+        break;
+    case Fragile:
+        mBlockExplosions->SetPosition(x, y);
+        mBlockExplosions->Explode(3, BlockExplosionSystem::kFragile);
+        break;
+    case RowClear:
+        mRowClearExplosions->SetPosition(board.x + 150.f, y - 30.f);
+        mRowClearExplosions->Spawn(2);
+        mRowClearExplosions->SpawnVertical(sf::Vector2f(x, y + 12.5f));
+        break;
+    case Bomb:
+        mBombExplosions->SetPosition(x, y);
+        mBombExplosions->Spawn(2);
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace KV

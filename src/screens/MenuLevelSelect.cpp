@@ -1,13 +1,119 @@
 #include "screens/MenuLevelSelect.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/GameCore.h"
+#include "Classes/InputManager.h"
+#include "Classes/ScreenManager.h"
+#include "Platform/Gamepad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace KV
 {
 
-void MenuLevelSelect::LoadContent() {}
+namespace
+{
+int BlockOf(int row)
+{
+    return row / MenuLevelSelect::kBlockSize;
+}
+} // namespace
 
-void MenuLevelSelect::UnloadContent() {}
+float MenuLevelSelect::CardOffset(int row)
+{
+    return kCardHeight * row + kBlockGap * static_cast<float>(BlockOf(row));
+}
 
-void MenuLevelSelect::HandleInput() {}
+float MenuLevelSelect::BlockTarget(int block)
+{
+    const float b = static_cast<float>(block);
+    return 5.f - (kCardHeight * kBlockSize * b + kBlockGap * b + kCardHeight * 2.5f);
+}
+
+void MenuLevelSelect::LoadContent()
+{
+    mCore->mLog << "MenuLevelSelect::LoadContent() Loading content..." << std::endl;
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenterX = size.x * 0.5f;
+    mCenterY = size.y * 0.5f;
+    mLine = mAssetManager->LoadTexture("tex_vert_line", "verticalline.png", false)->GetSprite(false);
+    mLine->setOrigin(0.f, 340.f);
+    mLine->setPosition(mCenterX, mCenterY);
+    mScroll = 0.f;
+    mTarget = 0.f;
+    mGameCore->LoadLevels("data/levels.dat");
+    mArcadeCount = mGameCore->GetLevelCount(Arcade);
+    mPuzzleCount = mGameCore->GetLevelCount(Puzzle);
+    FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
+    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");
+    mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
+    mCore->mLog << "MenuLevelSelect::LoadContent() Content loaded" << std::endl;
+}
+
+void MenuLevelSelect::UnloadContent()
+{
+    mCore->mLog << "MenuLevelSelect::UnloadContent() Unloading content" << std::endl;
+}
+
+void MenuLevelSelect::UpdateLayout()
+{
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    mCenterX = size.x * 0.5f;
+    mCenterY = size.y * 0.5f;
+    mLine->setPosition(mCenterX, mCenterY);
+}
+
+void MenuLevelSelect::SelectStage(int column, int row)
+{
+    mSelectedColumn = column;
+    mSelectedRow = row;
+}
+
+int MenuLevelSelect::Unlocked(int column) const
+{
+    const Progress* progress = mGameCore->mSaveData ? mGameCore->mSaveData->progress.get() : nullptr;
+    if (!progress)
+        return 0;
+    return column == Arcade ? progress->unlockedArcade : progress->unlockedPuzzle;
+}
+
+int MenuLevelSelect::StageCount(int column) const
+{
+    return column == Arcade ? mArcadeCount : mPuzzleCount;
+}
+
+sf::FloatRect MenuLevelSelect::CardRect(int column, int row) const
+{
+    const float top = CardOffset(row) + mCenterY + mScroll;
+    if (column == Arcade)
+        return sf::FloatRect(mCenterX - 30.f - kCardWidth, top, kCardWidth, kCardHitHeight);
+    return sf::FloatRect(mCenterX + 30.f, top, kCardWidth, kCardHitHeight);
+}
+
+void MenuLevelSelect::ClampSelection()
+{
+    mSelectedColumn = std::min(1, std::max(0, mSelectedColumn));
+    const int highest = StageCount(mSelectedColumn) - 1;
+    mSelectedRow = std::min(std::max(highest, 0), std::max(0, mSelectedRow));
+}
+
+void MenuLevelSelect::OnActivate()
+{
+    // The cards start below and slide up into place.
+    mScroll = mCenterY + 100.f;
+    mLeaving = false;
+    mPendingTarget = TargetNone;
+    mTarget = 0.f;
+    mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
+    // A stage set from outside (one past the last after the last win) is brought into range
+    // quietly, before the first frame could count it as a move.
+    ClampSelection();
+    mShownBlock = BlockOf(mSelectedRow);
+    mScrollBlock = mShownBlock;
+}
 
 void MenuLevelSelect::HandleEvent(const sf::Event& event)
 {
@@ -15,8 +121,242 @@ void MenuLevelSelect::HandleEvent(const sf::Event& event)
         mCore->Quit(0);
 }
 
-void MenuLevelSelect::Update() {}
+void MenuLevelSelect::ChooseSelectedStage()
+{
+    // A column without stages has nothing to start.
+    if (mSelectedRow >= StageCount(mSelectedColumn) || mSelectedRow > Unlocked(mSelectedColumn))
+        return;
+    mGameCore->mGameMode = mSelectedColumn;
+    mGameCore->mLevelIndex = mSelectedRow;
+    mPendingTarget = TargetGame;
+    mLeaving = true;
+    mCore->mScreenFadeValue = 1.f;
+    mCore->mScreenFadeTarget = 0.f;
+    mCore->mScreenFadeSpeed = 1.f;
+    mCore->mScreenFading = true;
+    mSoundSelect->Play(100.f, 1.f);
+    mTarget = mCenterY + 100.f;
+}
 
-void MenuLevelSelect::Draw(sf::RenderWindow& window) { (void)window; }
+void MenuLevelSelect::HandleInput()
+{
+    InputManager& input = *mInputManager;
+    // Once on the way out, a second choice would restart the fade or change the destination
+    // half-way; the list only scrolls away.
+    if (!mLeaving)
+    {
+        if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(Gamepad::kBack) ||
+            input.PadButtonPressed(Gamepad::kB))
+        {
+            mPendingTarget = TargetMainMenu;
+            mLeaving = true;
+            mTarget = mCenterY + 100.f;
+        }
+        else if (input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA))
+            ChooseSelectedStage();
+        else if (input.MouseButtonPressed(sf::Mouse::Left))
+        {
+            const sf::Vector2i p = sf::Mouse::getPosition(mCore->mWindow);
+            if (CardRect(mSelectedColumn, mSelectedRow)
+                    .contains(static_cast<float>(p.x), static_cast<float>(p.y)))
+            {
+                if (BlockOf(mSelectedRow) == mShownBlock)
+                    ChooseSelectedStage();
+                else
+                    mScrollBlock = BlockOf(mSelectedRow);
+            }
+        }
+    }
+
+    const int oldColumn = mSelectedColumn;
+    const int oldRow = mSelectedRow;
+    if (input.KeyPressed(sf::Keyboard::Left) || input.PadAxisPressed(InputManager::kLeftStickLeft) ||
+        input.PadButtonPressed(Gamepad::kDpadLeft))
+    {
+        if (mSelectedColumn == Puzzle && mSelectedRow <= mArcadeCount - 1 && mSelectedRow <= Unlocked(Arcade))
+            mSelectedColumn = Arcade;
+    }
+    if (input.KeyPressed(sf::Keyboard::Right) || input.PadAxisPressed(InputManager::kLeftStickRight) ||
+        input.PadButtonPressed(Gamepad::kDpadRight))
+    {
+        if (mSelectedColumn == Arcade && mSelectedRow <= mPuzzleCount - 1 && mSelectedRow <= Unlocked(Puzzle))
+            mSelectedColumn = Puzzle;
+    }
+    if (input.KeyPressed(sf::Keyboard::Up) || input.PadAxisPressed(InputManager::kLeftStickUp) ||
+        input.PadButtonPressed(Gamepad::kDpadUp))
+        --mSelectedRow;
+    if (input.KeyPressed(sf::Keyboard::Down) || input.PadAxisPressed(InputManager::kLeftStickDown) ||
+        input.PadButtonPressed(Gamepad::kDpadDown))
+    {
+        if (mSelectedRow < StageCount(mSelectedColumn) - 1 && mSelectedRow < Unlocked(mSelectedColumn))
+            ++mSelectedRow;
+    }
+    ClampSelection();
+    if (mSelectedColumn != oldColumn || mSelectedRow != oldRow)
+    {
+        mGameCore->mMouseInUse = false;
+        mSoundClick->Play(100.f, 1.f);
+    }
+
+    // Blocks: the wheel scrolls by blocks and hands the list to the mouse.
+    if (!mGameCore->mMouseInUse && input.mWheelDelta != 0)
+    {
+        mGameCore->mMouseInUse = true;
+        mScrollBlock = BlockOf(mSelectedRow);
+    }
+    mScrollBlock -= std::min(1, std::max(-1, input.mWheelDelta));
+    const int highestRow = std::max(mArcadeCount, mPuzzleCount) - 1;
+    mScrollBlock = std::min(std::max(0, BlockOf(std::max(highestRow, 0))), std::max(0, mScrollBlock));
+    mShownBlock = mGameCore->mMouseInUse ? mScrollBlock : BlockOf(mSelectedRow);
+
+    // Hover: an unlocked card under the pointer becomes the selection.
+    if (mGameCore->mMouseInUse)
+    {
+        const sf::Vector2i p = sf::Mouse::getPosition(mCore->mWindow);
+        const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
+        const int beforeColumn = mSelectedColumn;
+        const int beforeRow = mSelectedRow;
+        bool hit = false;
+        for (int r = 0; r < mArcadeCount && r <= Unlocked(Arcade) && !hit; ++r)
+            if (CardRect(Arcade, r).contains(point))
+            {
+                mSelectedColumn = Arcade;
+                mSelectedRow = r;
+                hit = true;
+            }
+        for (int r = 0; r < mPuzzleCount && r <= Unlocked(Puzzle) && !hit; ++r)
+            if (CardRect(Puzzle, r).contains(point))
+            {
+                mSelectedColumn = Puzzle;
+                mSelectedRow = r;
+                hit = true;
+            }
+        if (mSelectedColumn != beforeColumn || mSelectedRow != beforeRow)
+            mSoundClick->Play(100.f, 1.f);
+    }
+}
+
+void MenuLevelSelect::HandleMessage(int32_t message)
+{
+    // Message 2: a screen's own fade-out has completed.
+    if (message != 2)
+        return;
+    mScreenManager->DeactivateScreen(this);
+    mScreenManager->ActivateScreen("menu_main", true);
+}
+
+void MenuLevelSelect::Update()
+{
+    mPointer.Step(sf::Mouse::getPosition(mCore->mWindow), mGameCore->mMouseInUse);
+    mCore->mShowCursor = mGameCore->mMouseInUse;
+    if (!mLeaving)
+        mTarget = BlockTarget(mShownBlock);
+    mScroll += (mTarget - mScroll) / 14.f;
+    if (mLeaving && std::fabs(mScroll - mTarget) <= 20.f && !mCore->mScreenFading)
+    {
+        mLeaving = false;
+        mScreenManager->DeactivateScreen(this);
+        if (mPendingTarget == TargetMainMenu)
+            mScreenManager->ActivateScreen("menu_main", true);
+        else if (mPendingTarget == TargetGame)
+        {
+            mScreenManager->DeactivateScreen("bg_blue");
+            mScreenManager->ActivateScreen("game_main", true);
+        }
+        mPendingTarget = TargetNone;
+    }
+}
+
+void MenuLevelSelect::DrawCard(int column, int row)
+{
+    const float top = CardOffset(row) + mCenterY + mScroll;
+    const float height = static_cast<float>(mCore->mWindow.getSize().y);
+    if (top <= -kCardHeight - 5.f || top >= height + 10.f)
+        return;
+    const bool locked = Unlocked(column) < row;
+    const bool isSelected = column == mSelectedColumn && row == mSelectedRow;
+    sf::Color caption = sf::Color::White;
+    sf::Color number(160, 221, 247, 255);
+    if (isSelected)
+    {
+        caption = sf::Color(255, 218, 47, 255);
+        number = sf::Color(28, 188, 255, 255);
+    }
+    else if (locked)
+    {
+        caption = sf::Color(170, 170, 160, 255);
+        number = sf::Color(167, 184, 191, 255);
+    }
+
+    // Arcade texts hang to the left of their anchor, Puzzle texts to the right.
+    const bool arcade = column == Arcade;
+    const float x = arcade ? mCenterX - 30.f : mCenterX + 30.f;
+    const float side = arcade ? -1.f : 1.f;
+    const auto text = [&](const std::string& s, float px, float py, bool large, const sf::Color& colour)
+    {
+        TextParams params;
+        params.color = colour;
+        params.shadowColor = sf::Color(0, 0, 0, 200);
+        params.shadowOffset = large ? 3.f : 2.f;
+        params.bold = true;
+        params.size = large ? 65 : 25;
+        params.x = px;
+        params.y = py;
+        params.originX = arcade ? 1.f : 0.f;
+        params.originY = 0.f;
+        DrawShadowText(*mFont, s, params);
+    };
+
+    text("Stage", x, top, true, caption);
+    text(std::to_string(row + 1), x + side * 215.f, top, true, number);
+    if (locked)
+    {
+        text("Locked", x, top + 60.f, false, caption);
+        return;
+    }
+    const LevelRecord* level = mGameCore->GetLevel(column, row);
+    const int limit = level ? level->limit : 0;
+    if (arcade)
+    {
+        text("Time", x, top + 60.f, false, caption);
+        text(std::to_string(limit), x - 65.f, top + 60.f, false, number);
+        text("Destroy", x - 120.f, top + 60.f, false, caption);
+        text(std::to_string(level ? level->destroyCount : 0), x - 235.f, top + 60.f, false, number);
+    }
+    else
+    {
+        text("Moves ", x, top + 60.f, false, caption);
+        text(std::to_string(limit), x + 85.f, top + 60.f, false, number);
+    }
+}
+
+void MenuLevelSelect::Draw(sf::RenderWindow& window)
+{
+    mLine->setPosition(mCenterX - 1.f, std::max(mCenterY + 2.f * mScroll, mCenterY));
+    window.draw(*mLine);
+    if (!mFont)
+        return;
+
+    TextParams title;
+    title.color = sf::Color(255, 255, 255, 160);
+    title.shadowColor = sf::Color(0, 0, 0, 0);
+    title.shadowOffset = 3.f;
+    title.size = 130;
+    title.y = mCenterY + 35.f + mScroll;
+    title.x = mCenterX - 400.f;
+    title.rotation = -90.f;
+    title.originX = 1.f;
+    title.originY = 0.5f;
+    DrawShadowText(*mFont, "Arcade", title);
+    title.x = mCenterX + 400.f;
+    title.rotation = 90.f;
+    title.originX = 0.f;
+    DrawShadowText(*mFont, "Puzzle", title);
+
+    for (int r = 0; r < mArcadeCount; ++r)
+        DrawCard(Arcade, r);
+    for (int r = 0; r < mPuzzleCount; ++r)
+        DrawCard(Puzzle, r);
+}
 
 } // namespace KV

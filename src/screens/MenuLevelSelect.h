@@ -1,20 +1,77 @@
 #pragma once
 
 #include "Interfaces/TScreen.h"
+#include "screens/PointerTracker.h"
 
 namespace KV
 {
 
-// Stage selection for both modes.
+class SoundAsset;
+
+// Stage selection: the Arcade stages in a column on the left of a vertical line, the Puzzle
+// stages on the right, scrolled in blocks of five. Locked stages can be neither selected nor
+// started. Choosing a stage starts the gameplay screen; backing out returns to the main menu.
 class MenuLevelSelect : public TScreen
 {
 public:
+    enum PendingTarget
+    {
+        TargetNone = 0,
+        TargetMainMenu = 1,
+        TargetGame = 2
+    };
+
+    static constexpr float kCardWidth = 310.f; // 300 + 10 margin
+    static constexpr float kCardHeight = 95.f; // 90 + 5 margin
+    static constexpr float kCardHitHeight = 90.f;
+    static constexpr float kBlockGap = 40.f; // extra space between blocks of five
+    static constexpr int kBlockSize = 5;
+
     void LoadContent() override;
     void UnloadContent() override;
     void HandleInput() override;
     void HandleEvent(const sf::Event& event) override;
+    void HandleMessage(int32_t message) override;
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void UpdateLayout() override;
+    void OnActivate() override;
+
+    // Puts the selection on a stage (the gameplay screen does so after a won stage, to show
+    // the one just unlocked). Kept in range when the screen is next shown.
+    void SelectStage(int column, int row);
+
+    // Top of the card of row r, before scrolling.
+    static float CardOffset(int row);
+    // Scroll position that centres block `block` around the screen's centre line.
+    static float BlockTarget(int block);
+    // Highest unlocked row of a column (from the save's progress; 0 without one).
+    int Unlocked(int column) const;
+    int StageCount(int column) const;
+    sf::FloatRect CardRect(int column, int row) const;
+
+    sf::Sprite* mLine = nullptr;
+    float mCenterX = 0.f;
+    float mCenterY = 0.f;
+    int mArcadeCount = 0;
+    int mPuzzleCount = 0;
+    int mSelectedColumn = 0;
+    int mSelectedRow = 0;
+    float mScroll = 0.f;
+    float mTarget = 0.f;
+    int mScrollBlock = 0;
+    int mShownBlock = 0;
+    bool mLeaving = false;
+    int mPendingTarget = TargetNone;
+    PointerTracker mPointer;
+    const sf::Font* mFont = nullptr;
+    SoundAsset* mSoundSelect = nullptr;
+    SoundAsset* mSoundClick = nullptr;
+
+private:
+    void ChooseSelectedStage();
+    void ClampSelection();
+    void DrawCard(int column, int row);
 };
 
 } // namespace KV

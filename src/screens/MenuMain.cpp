@@ -1,13 +1,235 @@
 #include "screens/MenuMain.h"
 
+#include "Classes/AssetManager.h"
+#include "Classes/ConfigManager.h"
+#include "Classes/GameCore.h"
+#include "Classes/InputManager.h"
+#include "Classes/ScreenManager.h"
+#include "Platform/Gamepad.h"
+#include "Platform/Platform.h"
+
+#include "Classes/MusicPlayer.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cmath>
+
 namespace KV
 {
 
-void MenuMain::LoadContent() {}
+namespace
+{
+const char* const kSavePath = "savegame.kvs";
+const sf::Vector2f kMainPagePosition(620.f, 320.f);
+const sf::Vector2f kOptionsPagePosition(140.f, 100.f);
+// The spaces leave room for the key or button icon.
+const char* const kCancelHint = "Press       to cancel changes";
+const std::size_t kCancelGapFirst = 5; // the first space
+const std::size_t kCancelGapEnd = 12;  // the "t" after the last space
+} // namespace
 
-void MenuMain::UnloadContent() {}
+unsigned MenuMain::VideoModeIndexForHeight(int32_t height)
+{
+    switch (height)
+    {
+    case 720:
+        return 1;
+    case 800:
+        return 2;
+    default: // 768, and anything the options cannot show
+        return 0;
+    }
+}
 
-void MenuMain::HandleInput() {}
+sf::Vector2u MenuMain::VideoModeSize(unsigned index)
+{
+    switch (index)
+    {
+    case 1:
+        return {1280, 720};
+    case 2:
+        return {1280, 800};
+    default:
+        return {1024, 768};
+    }
+}
+
+void MenuMain::LoadContent()
+{
+    mCore->mLog << "MenuMain::LoadContent() Loading content..." << std::endl;
+    mHasSave = false;
+
+    // A save that exists and loads gives "Continue" and makes "New Game" ask first.
+    boost::system::error_code ec;
+    const boost::filesystem::file_status status = boost::filesystem::status(kSavePath, ec);
+    if (!ec && boost::filesystem::exists(status))
+    {
+        mGameCore->mPath = kSavePath;
+        mHasSave = mGameCore->Load();
+    }
+    if (mHasSave)
+        mCore->mLog << "MenuMain::LoadContent() Loading old save..." << std::endl;
+    else
+        mCore->mLog << "MenuMain::LoadContent() Unable to load saved game..." << std::endl;
+
+    mAssetManager->LoadMusic("music_s1", "data/music1.ogg");
+    mAssetManager->LoadMusic("music_s2", "data/music2.ogg");
+    mAssetManager->LoadMusic("music_s3", "data/music3.ogg");
+    MusicStartPlaylist();
+
+    mLogo = mAssetManager->LoadTexture("menulogo", "menulogo.png", true)->GetSprite(false);
+    mLogo->setOrigin(235.f, 100.f);
+    mTovelLogo = mAssetManager->LoadTexture("tovellogo", "tovellogo.png", true)->GetSprite(false);
+    mTovelLogo->setOrigin(0.f, 70.f);
+    mMarLogo = mAssetManager->LoadTexture("marlogo", "marlogo.png", true)->GetSprite(false);
+    mMarLogo->setOrigin(0.f, 55.f);
+    PlacePartnerLogos();
+    mIcons["A"] = mAssetManager->LoadTexture("tex_button_a", "button_a.png", true)->GetSprite(true);
+    mIcons["B"] = mAssetManager->LoadTexture("tex_button_b", "button_b.png", true)->GetSprite(true);
+    mIcons["X"] = mAssetManager->LoadTexture("tex_button_x", "button_x.png", true)->GetSprite(true);
+    mIcons["Y"] = mAssetManager->LoadTexture("tex_button_y", "button_y.png", true)->GetSprite(true);
+    mIcons["ESC"] = mAssetManager->LoadTexture("tex_key_esc", "key_esc.png", true)->GetSprite(true);
+    mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");
+    mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
+    FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
+    mFont = font->mLoaded ? font->mAsset : nullptr;
+    if (mFont)
+    {
+        // The icon goes in the middle of the gap, measured in the font the hint is drawn in;
+        // the hint itself is centred on the window's middle.
+        const sf::Text hint(kCancelHint, *mFont, 36);
+        const sf::FloatRect bounds = hint.getLocalBounds();
+        const float gap =
+            (hint.findCharacterPos(kCancelGapFirst).x + hint.findCharacterPos(kCancelGapEnd).x) * 0.5f;
+        mCancelIconOffset = gap - bounds.left - (bounds.left + bounds.width) * 0.5f;
+    }
+
+    mMenu.SetOwner(this, mCore, &mCore->mWindow);
+    mYShift = mHasSave ? 60.f : 0.f;
+    MenuPageLayout layout;
+    layout.valueColumn = 400.f;
+    layout.lineSpacing = 65.f;
+    layout.font = mFont;
+    layout.characterSize = 45;
+    const sf::Vector2f mainAt = LayoutToWindow({kMainPagePosition.x, kMainPagePosition.y - mYShift});
+    layout.x = mainAt.x;
+    layout.y = mainAt.y;
+    mMenu.AddPage("menu_main");
+    mMenu.SetLayout(layout);
+    mMenu.AddMenuItem(new MenuItem("newgame", "New Game"));
+    mMenu.AddMenuItem(new MenuItem(MenuItemKind::PageLink, "options", "Options", "menu_options"));
+    mMenu.AddMenuItem(new MenuItem(MenuItemKind::ScreenLink, "credits", "Credits", "menu_credits"));
+    mMenu.AddMenuItem(new MenuItem("quit", "Quit"));
+    if (mHasSave)
+        mMenu.AddMenuItemFirst(new MenuItem("continue", "Continue"));
+
+    LoadOptionValues();
+    mMusicEnabledApplied = mMusicEnabled;
+
+    const sf::Vector2f optionsAt = LayoutToWindow(kOptionsPagePosition);
+    layout.x = optionsAt.x;
+    layout.y = optionsAt.y;
+    layout.lineSpacing = 57.f;
+    mMenu.AddPage("menu_options");
+    mMenu.SetLayout(layout);
+    mMenu.AddMenuItem(new MenuItem(MenuItemKind::PageLink, "apply_options", "< Apply Changes", "menu_main"));
+    mMenu.AddMenuItem(new MenuItem("videomode", "Video Mode",
+                                   {"1024 x 768 (4:3)", "1280 x 720 (16:9)", "1280 x 800 (16:10)"},
+                                   &mVideoModeIndex));
+    mMenu.AddMenuItem(new MenuItem("fullscreen", "Fullscreen", &mFullscreen));
+    mMenu.AddMenuItem(new MenuItem("soundtoggle", "Sound", &mSoundEnabled));
+    mMenu.AddMenuItem(new MenuItem("soundvol", "Sound Volume", &mSoundVolume));
+    mMenu.AddMenuItem(new MenuItem("musictoggle", "Music", &mMusicEnabled));
+    mMenu.AddMenuItem(new MenuItem("musicvol", "Music Volume", &mMusicVolume));
+    mMenu.AddMenuItem(new MenuItem("vibration", "Vibration", &mVibration));
+    mMenu.SetPage("menu_main");
+
+    // From here on Escape belongs to the menus.
+    mCore->mEscapeQuits = false;
+    mVersionText = "Ver " + std::to_string(1) + "." + std::to_string(0) + "." + std::to_string(616);
+    mCore->mLog << "MenuMain::LoadContent() Content loaded" << std::endl;
+}
+
+void MenuMain::LoadOptionValues()
+{
+    const ConfigManager& config = *mConfigManager;
+    mVideoModeIndex = VideoModeIndexForHeight(config.GetInt("screenheight"));
+    mSoundEnabled = config.GetBool("soundenabled");
+    mMusicEnabled = config.GetBool("musicenabled");
+    mVibration = config.GetBool("vibration");
+    mFullscreen = config.GetBool("fullscreen");
+    // Stored volumes outside 0..100 would put the slider's knob off its bar.
+    mSoundVolume = std::min(1.f, std::max(0.f, config.GetInt("soundvolume") / 100.f));
+    mMusicVolume = std::min(1.f, std::max(0.f, config.GetInt("musicvolume") / 100.f));
+}
+
+void MenuMain::UnloadContent()
+{
+    mCore->mLog << "MenuMain::UnloadContent() Unloading content" << std::endl;
+}
+
+void MenuMain::OnActivate()
+{
+    BeginFadeIn();
+    mMenu.FadeIn(1.f);
+    mScreenManager->ActivateScreen("bg_blue", false);
+    mPointer.Reset(Pointer());
+    if (!mWindowActivated)
+    {
+        Platform::BringWindowToFront(mCore->mWindow);
+        mWindowActivated = true;
+    }
+    mNewGameRequested = false;
+    mReadyLogged = false;
+}
+
+void MenuMain::OnDeactivate()
+{
+    mNewGameRequested = false;
+}
+
+sf::Vector2i MenuMain::Pointer() const
+{
+    return sf::Mouse::getPosition(mCore->mWindow);
+}
+
+void MenuMain::PlacePartnerLogos()
+{
+    const float height = static_cast<float>(mCore->mWindow.getSize().y);
+    mTovelLogo->setPosition(20.f, height);
+    mMarLogo->setPosition(81.f, height);
+}
+
+void MenuMain::PlaceMenuPages()
+{
+    // Both pages follow the new window size; the main page keeps the lift it got for the
+    // extra "Continue" line, so it does not jump down after a video mode change.
+    mMenu.SetPage("menu_options");
+    MenuPageLayout layout = mMenu.PageLayout();
+    const sf::Vector2f optionsAt = LayoutToWindow(kOptionsPagePosition);
+    layout.x = optionsAt.x;
+    layout.y = optionsAt.y;
+    mMenu.SetLayout(layout);
+
+    mMenu.SetPage("menu_main");
+    layout = mMenu.PageLayout();
+    const sf::Vector2f mainAt = LayoutToWindow({kMainPagePosition.x, kMainPagePosition.y - mYShift});
+    layout.x = mainAt.x;
+    layout.y = mainAt.y;
+    mMenu.SetLayout(layout);
+}
+
+void MenuMain::UpdateLayout()
+{
+    PlaceMenuPages();
+    PlacePartnerLogos();
+    mMenu.ResetPointer();
+    mPointer.Reset(Pointer());
+    const MenuPageLayout& main = mMenu.PageLayout();
+    const sf::Vector2f options = LayoutToWindow(kOptionsPagePosition);
+    mCore->mLog << "MenuMain::UpdateLayout() Main page at " << main.x << "," << main.y << ", options page at "
+                << options.x << "," << options.y << std::endl;
+}
 
 void MenuMain::HandleEvent(const sf::Event& event)
 {
@@ -15,8 +237,283 @@ void MenuMain::HandleEvent(const sf::Event& event)
         mCore->mWindow.close();
 }
 
-void MenuMain::Update() {}
+void MenuMain::HandleInput()
+{
+    // While the screen fades, or while it is on its way to the level selection or out of the
+    // game, a second choice would only undo the first half-way.
+    if (mCore->mScreenFading || mPendingAction != PendingNone)
+        return;
+    if (!mReadyLogged && !mMenu.IsFading())
+    {
+        // Players (and the end-to-end tests) can act from here on.
+        mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
+        mReadyLogged = true;
+    }
 
-void MenuMain::Draw(sf::RenderWindow& window) { (void)window; }
+    if (mMenu.WasActivated("continue"))
+    {
+        mSoundSelect->Play(100.f, 1.f);
+        mMenu.FadeOut(1.f);
+        BeginFadeOut();
+        mPendingAction = PendingLevelSelect;
+    }
+    else if (mMenu.WasActivated("newgame"))
+    {
+        mSoundSelect->Play(100.f, 1.f);
+        if (mHasSave)
+            mScreenManager->ActivateScreen("menu_confirm", true);
+        else
+            StartNewGame(false);
+    }
+    else if (mMenu.WasActivated("options"))
+        mSoundSelect->Play(100.f, 1.f);
+    else if (mMenu.WasActivated("quit"))
+    {
+        mSoundSelect->Play(100.f, 1.f);
+        StartQuit();
+    }
+    else if (mMenu.WasActivated("apply_options"))
+        ApplyOptions();
+    else if (mMenu.WasActivated("musictoggle"))
+    {
+        // Heard at once; the file is written only by Apply.
+        mConfigManager->SetInt("musicenabled", mMusicEnabled ? 1 : 0);
+        if (mMusicEnabled)
+            MusicPlay();
+        else
+            MusicPause();
+    }
+
+    InputManager& input = *mInputManager;
+    if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(Gamepad::kBack) ||
+        input.PadButtonPressed(Gamepad::kB))
+    {
+        if (mMenu.GetPageName() == "menu_options")
+            CancelOptions();
+        else
+            StartQuit();
+    }
+    if (input.KeyPressed(sf::Keyboard::Up) || input.PadAxisPressed(InputManager::kLeftStickUp) ||
+        input.PadButtonPressed(Gamepad::kDpadUp))
+    {
+        mMenu.SelectPrevious();
+        mGameCore->mMouseInUse = false;
+    }
+    if (input.KeyPressed(sf::Keyboard::Down) || input.PadAxisPressed(InputManager::kLeftStickDown) ||
+        input.PadButtonPressed(Gamepad::kDpadDown))
+    {
+        mMenu.SelectNext();
+        mGameCore->mMouseInUse = false;
+    }
+}
+
+void MenuMain::StartQuit()
+{
+    mPendingAction = PendingQuit;
+    mCore->mScreenFadeValue = 1.f;
+    mCore->mScreenFadeTarget = 0.f;
+    mCore->mScreenFadeSpeed = 3.f;
+    mCore->mScreenFading = true;
+}
+
+void MenuMain::StartNewGame(bool playSound)
+{
+    if (playSound)
+        mSoundSelect->Play(100.f, 1.f);
+    mMenu.FadeOut(1.f);
+    BeginFadeOut();
+    mGameCore->ResetProgress();
+    mGameCore->mSaveData->name = "savegame";
+    mGameCore->mPath = kSavePath;
+    if (!mGameCore->Save())
+        mCore->mLog << "MenuMain::StartNewGame() Unable to write the save game " << kSavePath << std::endl;
+    mPendingAction = PendingLevelSelect;
+    mNewGameRequested = false;
+}
+
+void MenuMain::ApplyOptions()
+{
+    ConfigManager& config = *mConfigManager;
+    const sf::Vector2u size = VideoModeSize(mVideoModeIndex);
+    if (config.GetInt("screenheight") != static_cast<int32_t>(size.y) ||
+        config.GetBool("fullscreen") != mFullscreen)
+    {
+        mCore->mLog << "MenuMain::ApplyOptions() Changing video mode to " << size.x << "x" << size.y
+                    << (mFullscreen ? " fullscreen" : " windowed") << std::endl;
+        mCore->ChangeVideoMode(sf::VideoMode(size.x, size.y, 32), mFullscreen);
+        config.SetInt("screenwidth", static_cast<int32_t>(size.x));
+        config.SetInt("screenheight", static_cast<int32_t>(size.y));
+        config.SetInt("fullscreen", mFullscreen ? 1 : 0);
+    }
+    config.SetInt("soundvolume", static_cast<int32_t>(std::trunc(mSoundVolume * 100.f + 0.5f)));
+    config.SetInt("soundenabled", mSoundEnabled ? 1 : 0);
+    config.SetInt("musicvolume", static_cast<int32_t>(std::trunc(mMusicVolume * 100.f + 0.5f)));
+    config.SetInt("musicenabled", mMusicEnabled ? 1 : 0);
+    mMusicEnabledApplied = mMusicEnabled;
+    if (!mMusicEnabled)
+        MusicStop();
+    config.SetInt("vibration", mVibration ? 1 : 0);
+    config.SaveConfig();
+    mCore->mLog << "MenuMain::ApplyOptions() Options applied" << std::endl;
+}
+
+void MenuMain::CancelOptions()
+{
+    mCore->mLog << "MenuMain::CancelOptions() Options restored" << std::endl;
+    mMenu.SetPage("menu_main");
+    LoadOptionValues();
+    mMusicEnabled = mMusicEnabledApplied;
+    mConfigManager->SetInt("musicenabled", mMusicEnabled ? 1 : 0);
+    if (mMusicEnabled && !MusicPlaying())
+        MusicPlay();
+    else if (!mMusicEnabled)
+        MusicStop();
+}
+
+void MenuMain::GoToLevelSelect()
+{
+    mScreenManager->DeactivateScreen(this);
+    mScreenManager->ActivateScreen("menu_levelselect", true);
+}
+
+void MenuMain::HandleMessage(int32_t message)
+{
+    switch (message)
+    {
+    case MenuSelectionMoved:
+        mSoundClick->Play(100.f, 1.f);
+        break;
+    case MenuFadeOutDone:
+        if (mPendingAction != PendingLevelSelect)
+            break;
+        mPendingAction = PendingNone;
+        GoToLevelSelect();
+        // The save exists now: offer it next time the player comes back here.
+        if (!mHasSave)
+        {
+            mMenu.AddMenuItemFirst(new MenuItem("continue", "Continue"));
+            mHasSave = true;
+        }
+        break;
+    case 6: // the frame is black
+        if (mPendingAction == PendingLevelSelect)
+        {
+            mPendingAction = PendingNone;
+            GoToLevelSelect();
+        }
+        else if (mPendingAction == PendingQuit)
+            mCore->Quit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuMain::Update()
+{
+    mPointer.Step(Pointer(), mGameCore->mMouseInUse);
+    if (mNewGameRequested)
+        StartNewGame(true);
+    mCore->mShowCursor = mGameCore->mMouseInUse;
+    mMenu.UpdateFade();
+    if (!mMenu.IsFading())
+        mMenu.Update();
+    MusicPreviewVolume();
+}
+
+void MenuMain::Draw(sf::RenderWindow& window)
+{
+    const float t = mTime;
+    const float f = mFadeAlpha;
+    const sf::Vector2u size = window.getSize();
+    const float width = static_cast<float>(size.x);
+    const float height = static_cast<float>(size.y);
+
+    const sf::Vector2f base =
+        mCore->GetAspect() == Aspect4x3 ? sf::Vector2f(360.f, 200.f) : sf::Vector2f(300.f, 160.f);
+    mLogo->setPosition(LayoutToWindow({base.x, std::sin(t / 2.5f - 2.f) * 5.f + base.y - (1.f - f) * 330.f}));
+    mLogo->setScale((std::cos(t) * 0.5f + 0.5f) / 40.f + 1.f,
+                    (std::sin(1.3f * t) * 0.5f + 0.5f) / 20.f + 1.f);
+
+    mMenu.Draw();
+
+    if (mMenu.GetPageName() == "menu_main")
+        window.draw(*mLogo);
+    else if (mFont)
+    {
+        const float y = LayoutToWindow({0.f, 600.f}).y;
+        TextParams hint;
+        hint.color = sf::Color(238, 196, 0, 255);
+        hint.shadowColor = sf::Color(0, 0, 0, 160);
+        hint.shadowOffset = 3.f;
+        hint.size = 36;
+        hint.x = width * 0.5f;
+        hint.y = y;
+        hint.originX = 0.5f;
+        hint.originY = 0.5f;
+        DrawShadowText(*mFont, kCancelHint, hint);
+        sf::Sprite* icon = mIcons[mInputManager->mPadActive ? "B" : "ESC"];
+        icon->setPosition(width * 0.5f + mCancelIconOffset, y - 3.f);
+        window.draw(*icon);
+    }
+
+    mTovelLogo->setPosition(20.f, height + (1.f - f) * 150.f);
+    mMarLogo->setPosition(81.f, height + (1.f - f) * 150.f);
+    window.draw(*mTovelLogo);
+    window.draw(*mMarLogo);
+
+    if (mFont)
+    {
+        TextParams version;
+        version.color = sf::Color::White;
+        version.shadowColor = sf::Color(0, 0, 0, 200);
+        version.shadowOffset = 3.f;
+        version.size = 14;
+        version.x = width - 15.f;
+        version.y = height - 15.f;
+        version.originX = 1.f;
+        version.originY = 1.f;
+        DrawShadowText(*mFont, mVersionText, version);
+    }
+}
+
+void MenuMain::MusicStartPlaylist()
+{
+    mMusicPlayer->mShuffle = true;
+    mMusicPlayer->mPlaylist.push_back("music_s1");
+    mMusicPlayer->mPlaylist.push_back("music_s2");
+    mMusicPlayer->mPlaylist.push_back("music_s3");
+    mMusicPlayer->PlayCurrent();
+}
+
+void MenuMain::MusicPlay()
+{
+    mMusicPlayer->PlayCurrent();
+}
+
+void MenuMain::MusicPause()
+{
+    mMusicPlayer->PauseCurrent();
+}
+
+void MenuMain::MusicStop()
+{
+    mMusicPlayer->StopCurrent();
+}
+
+bool MenuMain::MusicPlaying() const
+{
+    return mMusicPlayer->CurrentStatus() == sf::SoundSource::Playing;
+}
+
+void MenuMain::MusicPreviewVolume()
+{
+    const auto& playlist = mMusicPlayer->mPlaylist;
+    if (mMusicPlayer->mCurrent < 0 || mMusicPlayer->mCurrent >= static_cast<int32_t>(playlist.size()))
+        return;
+    MusicAsset* track = mAssetManager->GetMusic(playlist[static_cast<std::size_t>(mMusicPlayer->mCurrent)]);
+    if (track && track->mLoaded)
+        track->mAsset->setVolume(mMusicVolume * 100.f + 0.5f);
+}
 
 } // namespace KV

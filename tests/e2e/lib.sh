@@ -177,6 +177,20 @@ key()
     done
 }
 
+# quit_with_escape [SECONDS]: Escape until the game ends. During start-up the core itself quits
+# on Escape; once the main menu is up, Escape there fades out and quits (it is ignored while a
+# fade runs, hence the repeats). The exit status lands in GAME_RC.
+quit_with_escape()
+{
+    local limit="${1:-30}" i
+    for i in $(seq 1 $((limit * 2))); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        xdotool key --clearmodifiers Escape 2>/dev/null || true
+        sleep 0.5
+    done
+    wait_game_exit 10
+}
+
 # screenshot NAME: the whole display as $E2E_ARTIFACTS/NAME.png, for people to look at.
 screenshot()
 {

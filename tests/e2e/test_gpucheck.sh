@@ -26,20 +26,24 @@ grep -qF "Core::Init() Creating window" "$L" && fail "a window was created"
 grep -qF "Your graphics card doesn't support GLSL shaders." "$E2E_WORK/stderr.txt" || fail "error not on stderr"
 [ "$(last_log_line)" = "Core::Run() Returning with exit code -3" ] || fail "last line: $(last_log_line)"
 
-# The same card with the check skipped: the window opens; the capitalised word does not skip it.
+# The same card with the check skipped: the window opens, and the game gets as far as its first
+# shader, which such a card cannot compile: that is reported like a missing file (-1).
 fresh_workdir
 MESA_EXTENSION_OVERRIDE="$NO_SHADERS" start_game -nogpucheck extra -nogpucheck
-wait_window
+wait_log "Core::Init() Creating window"
 grep -qF "Core::Init() Skipping GPU check..." "$E2E_WORK/log.txt" || fail "no skip line"
-key Escape
+box="$(find_window "File not found" 20)" || fail "no File not found box for the shader"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key --window "$box" Return
+sleep 0.3
+kill -0 "$GAME_PID" 2>/dev/null && xdotool key Return
 wait_game_exit 20
-[ "$GAME_RC" = 0 ] || fail "exit status $GAME_RC with -nogpucheck"
+[ "$GAME_RC" = 255 ] || fail "exit status $GAME_RC with -nogpucheck on a card without shaders"
 
 fresh_workdir
 start_game -NOGPUCHECK
 wait_log "Core::Init() Creating window"
 grep -qF "Core::Init() Doing the GPU check... Done, all is fine." "$E2E_WORK/log.txt" || fail "check did not run"
 wait_window
-key Escape
-wait_game_exit 20
+quit_with_escape
 log "passed"

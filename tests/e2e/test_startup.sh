@@ -26,8 +26,7 @@ vibration=1"
     size="$(window_size)"
     [ "$size" = "${w}x${h}" ] || fail "$desktop: window is $size, expected ${w}x${h}"
     screenshot "desktop-$desktop"
-    key Escape
-    wait_game_exit 20
+    quit_with_escape
     [ "$GAME_RC" = 0 ] || fail "$desktop: exit code $GAME_RC after Escape"
     [ "$(last_log_line)" = "Core::Run() Returning with exit code 0" ] || fail "$desktop: last log line is '$(last_log_line)'"
     log "ok: $desktop -> ${w}x${h}"
@@ -47,8 +46,7 @@ wait_window
 grep -qx 'screenwidth=1280' "$E2E_WORK/config.cfg" && grep -qx 'screenheight=720' "$E2E_WORK/config.cfg" ||
     fail "5:4 size not replaced: $(cat "$E2E_WORK/config.cfg")"
 grep -qx 'soundvolume=30' "$E2E_WORK/config.cfg" || fail "stored volume lost"
-key Escape
-wait_game_exit 20
+quit_with_escape
 
 fresh_workdir
 printf 'fullscreen=0\nmusicenabled=0\nmusicvolume=7\nscreenheight=768\nscreenwidth=1024\nsoundenabled=1\nsoundvolume=100\n' >"$E2E_WORK/config.cfg"
@@ -57,7 +55,6 @@ wait_window
 [ "$(window_size)" = "1024x768" ] || fail "kept 4:3 size not used: $(window_size)"
 grep -qx 'vibration=1' "$E2E_WORK/config.cfg" && grep -qx 'musicvolume=7' "$E2E_WORK/config.cfg" ||
     fail "missing key not added or stored value changed: $(cat "$E2E_WORK/config.cfg")"
-key Escape
-wait_game_exit 20
+quit_with_escape
 [ "$GAME_RC" = 0 ] || fail "exit code $GAME_RC"
 log "passed"

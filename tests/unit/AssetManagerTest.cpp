@@ -290,21 +290,12 @@ TEST_F(AssetFixture, MissingLooseFilesLogAndQuitAndOnlySoundsShowTheBox)
 namespace
 {
 
-// ctest starts the unit tests in build/unit-work, beside build/game/data. Taken before any
-// test moves into its scratch folder.
-const boost::filesystem::path gStartDir = boost::filesystem::current_path();
-
-std::string BuiltDataDir()
-{
-    const char* data = std::getenv("TILVAN_DATA_DIR");
-    return data ? std::string(data) : (gStartDir / ".." / "game" / "data").string();
-}
 
 struct ShaderFixture : AssetFixture
 {
     void SetUp() override
     {
-        const std::string pack = BuiltDataDir() + "/shaders.kpk";
+        const std::string pack = test::BuiltDataDir() + "/shaders.kpk";
         ASSERT_TRUE(boost::filesystem::exists(pack)) << pack << " missing: build the data first";
         ASSERT_TRUE(assets->OpenShaderPak(pack, kShaderPakKey));
     }

@@ -77,6 +77,22 @@ TEST(GameBoardFlow, ArcadeResults)
     }
 }
 
+TEST(GameBoardFlow, RestartAfterAResultPlaysTheLevelAgain)
+{
+    Well w(MakeLevel({"RRR..."}, {}, 1, 0));
+    w.board.FixedUpdate();
+    ASSERT_EQ(w.board.mResult, 2);
+    w.board.HandleResult();
+    w.model.mShownScore = 500;
+    w.board.Restart();
+    EXPECT_EQ(w.board.mResult, 0);
+    EXPECT_EQ(w.model.mShownScore, 0);
+    EXPECT_EQ(w.board.mBlocks.size(), 3u);
+    w.board.FixedUpdate();
+    EXPECT_EQ(w.board.mResult, 2);
+    EXPECT_EQ(w.Count(GameWon), 2);
+}
+
 TEST(GameBoardFlow, PuzzleWithTwoMoves)
 {
     struct Case

@@ -1,6 +1,9 @@
 // Keyboard and mouse edges, and the gamepad through SDL's virtual joystick (the same SDL game
 // controller layer the game reads a real pad through).
 #include "Classes/InputManager.h"
+#include "Classes/Core.h"
+#include "Classes/GameCore.h"
+#include "TestSupport.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -443,4 +446,71 @@ TEST_F(VirtualPad, UnpluggedPadReadsAsNoPadAndAPadPluggedInLaterIsFound)
     Button(SDL_CONTROLLER_BUTTON_Y, true);
     Frame(input);
     EXPECT_TRUE(input.PadButtonPressed(Gamepad::kY));
+}
+
+TEST(InputKeyboard, TapWithinOneFrameStillCountsOnceAndOnlyInThatFrame)
+{
+    // Press and release in the same frame (a quick tap, or a frame that stalled): the press
+    // must not be lost, nor linger into later frames.
+    InputManager input;
+    input.NewFrame();
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::F12));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::F12));
+    input.HandleEvent(MouseEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left));
+    input.HandleEvent(MouseEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left));
+    EXPECT_FALSE(input.KeyHeld(sf::Keyboard::F12));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::F12));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::F12));
+    EXPECT_TRUE(input.MouseButtonPressed(sf::Mouse::Left));
+    EXPECT_FALSE(input.MouseButtonPressed(sf::Mouse::Left));
+
+    // Two taps in one frame are two presses.
+    input.NewFrame();
+    for (int i = 0; i < 2; ++i)
+    {
+        input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Space));
+        input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::Space));
+    }
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Space));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::Space));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::Space));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::Space));
+
+    // A tap nobody asked for is gone in the next frame; a consumed press leaves no tap.
+    input.NewFrame();
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::A));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::A));
+    input.NewFrame();
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::A));
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::B));
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::B));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::B));
+    EXPECT_FALSE(input.KeyPressed(sf::Keyboard::B));
+}
+
+TEST_F(VirtualPad, BindingsComeFromTheGameModelByDefault)
+{
+    // The player's own bindings file: drop moved to B, swap on the left trigger.
+    test::ScratchDir dir;
+    test::WriteFile("bindings.cfg", "gamepad_drop=8192\ngamepad_swap=65584\n");
+    Core core(0, nullptr);
+    core.mGameCore = new GameCore();
+    core.mGameCore->Init(&core);
+    InputManager input(&core);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    Frame(input);
+    EXPECT_FALSE(input.PadBindingPressed("gamepad_drop"));
+    EXPECT_FALSE(input.PadBindingPressed("gamepad_swap"));
+    Button(SDL_CONTROLLER_BUTTON_B, true);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Frame(input);
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_drop"));
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_swap"));
+    // Untouched names keep their defaults: the D-pad right is the alternative "right".
+    Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Frame(input);
+    EXPECT_TRUE(input.PadBindingPressed("gamepad_alt_right"));
+    delete core.mGameCore;
+    core.mGameCore = nullptr;
 }

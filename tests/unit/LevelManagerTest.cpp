@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 using namespace KV;
@@ -151,4 +152,23 @@ TEST(LevelManager, ReadCurrentLevelCopiesBoardColoursAndSpawnLists)
     m.WrapLevelIndex();
     EXPECT_EQ(m.mLevelIndex, 0);
     EXPECT_EQ(m.GetLevel(Puzzle, 0), nullptr);
+}
+
+TEST(LevelManager, ShippedLevelFileHoldsBothModesWithARisingCurve)
+{
+    const std::string path = test::BuiltDataDir() + "/levels.dat";
+    ASSERT_TRUE(boost::filesystem::exists(path)) << path;
+    LevelManager m;
+    m.LoadLevels(path);
+    ASSERT_GE(m.GetLevelCount(Arcade), 20);
+    ASSERT_GE(m.GetLevelCount(Puzzle), 20);
+    // Arcade asks for more blocks per second, Puzzle for more moves, level by level.
+    for (int i = 1; i < m.GetLevelCount(Arcade); ++i)
+    {
+        const LevelRecord* a = m.GetLevel(Arcade, i - 1);
+        const LevelRecord* b = m.GetLevel(Arcade, i);
+        EXPECT_GE(b->destroyCount * a->limit, a->destroyCount * b->limit) << "arcade level " << i + 1;
+    }
+    for (int i = 1; i < m.GetLevelCount(Puzzle); ++i)
+        EXPECT_GE(m.GetLevel(Puzzle, i)->limit, m.GetLevel(Puzzle, i - 1)->limit) << "puzzle level " << i + 1;
 }

@@ -204,7 +204,7 @@ TEST_F(PakFixture, EntriesClaimingBytesBeyondTheFileAreCutToWhatIsThere)
 
 TEST_F(PakFixture, ScrambledEntriesRestartTheKeyAtEveryRequest)
 {
-    const std::string key = "Q7vTm2LxR9cWp4ZkHs8N";
+    const std::string key = "testKey0123456789abc"; // any key works; not the game's
     const std::string text = "uniform sampler2D texture; // longer than the twenty-byte key";
     ASSERT_TRUE(OpenBytes(MakePak({{"pad.fx", "zz"}, {"fade.fx", text}}, key)));
     reader.SetKey(key);

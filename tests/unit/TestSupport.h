@@ -2,6 +2,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,6 +38,19 @@ private:
     boost::filesystem::path mOld;
     boost::filesystem::path mPath;
 };
+
+// The built data/ folder and the source tree (an environment variable of the same name wins).
+inline std::string BuiltDataDir()
+{
+    const char* dir = std::getenv("TILVAN_DATA_DIR");
+    return dir ? std::string(dir) : std::string(TILVAN_TEST_DATA_DIR);
+}
+
+inline std::string SourceDir()
+{
+    const char* dir = std::getenv("TILVAN_SOURCE_DIR");
+    return dir ? std::string(dir) : std::string(TILVAN_TEST_SOURCE_DIR);
+}
 
 inline std::string ReadFile(const std::string& path)
 {

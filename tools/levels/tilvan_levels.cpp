@@ -6,16 +6,20 @@
 //   tilvan_levels check SOURCE...              syntax and limits only, no play
 //   tilvan_levels solve SOURCE...              print each Puzzle level's solution
 //   tilvan_levels decompile FILE               print a levels.dat as source text
+//   tilvan_levels generate-puzzle SEED MOVES COLOURS COUNT EXTRAS SPECIAL%
+//                                              propose Puzzle levels (a designer's helper)
 #include "GameClasses/ArcadePlayer.h"
 #include "GameClasses/LevelSource.h"
 #include "GameClasses/PuzzleSolver.h"
 #include "Platform/AtomicFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,83 @@ bool CheckArcade(const SourceLevel& l)
                   << "' is not won in its time by the scripted player (" << margins << ")\n";
     return ok;
 }
+
+// Proposes Puzzle levels: random wells whose colour counts add up to whole groups with the
+// scripted pieces, kept only when the solver finds that they need exactly their moves. A
+// designer's helper; the levels it prints are edited and shipped as sources.
+int GeneratePuzzles(uint32_t seed, int moves, int colours, int count, int extras, int specialPercent)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<SourceLevel> found;
+    long tries = 0;
+    while (static_cast<int>(found.size()) < count && tries < 20000)
+    {
+        ++tries;
+        LevelRecord r;
+        r.limit = static_cast<int16_t>(moves);
+        r.initialBoard.fill(kEmptyCell);
+        r.spawnGrid.fill(kEmptyCell);
+        // Pieces: the preview row and the queue entries the moves use.
+        std::vector<int> pieces;
+        for (int i = 0; i < 6 + 2 * moves; ++i)
+            pieces.push_back(pick(0, colours - 1));
+        std::vector<int> types = pieces;
+        for (auto& t : types)
+            if (pick(0, 99) < specialPercent)
+                t = pick(0, 2) == 0 ? TypeRowClear : TypeRedBomb + t;
+        for (int c = 0; c < 6; ++c)
+            r.spawnGrid[10 * 6 + c] = static_cast<uint8_t>(types[c]);
+        for (int i = 0; i < 2 * moves; ++i)
+            r.spawnGrid[(9 - i / 6) * 6 + i % 6] = static_cast<uint8_t>(types[6 + i]);
+        // Board blocks: per colour, enough to make the likely dropped pieces into groups.
+        std::vector<int> colourCount(colours, 0);
+        for (int i = 0; i < 2 * moves; ++i)
+            colourCount[pieces[6 + i]]++;
+        for (int c = 0; c < 6; ++c)
+            colourCount[pieces[c]]++;
+        std::vector<int> blocks;
+        for (int k = 0; k < colours; ++k)
+        {
+            const int want = colourCount[k] == 0 ? 0 : std::max(4 - colourCount[k] / 2, 1) + pick(0, 2);
+            for (int i = 0; i < want; ++i)
+                blocks.push_back(k);
+        }
+        for (int i = 0; i < extras; ++i)
+            blocks.push_back(pick(0, 3) == 0 ? TypeMetal : TypeFragile);
+        std::shuffle(blocks.begin(), blocks.end(), rng);
+        int heights[6] = {};
+        bool fits = true;
+        for (int t : blocks)
+        {
+            const int c = pick(0, 5);
+            if (heights[c] >= 6)
+            {
+                fits = false;
+                break;
+            }
+            r.initialBoard[(10 - heights[c]) * 6 + c] = static_cast<uint8_t>(t);
+            heights[c]++;
+        }
+        if (!fits)
+            continue;
+        for (int k = 0; k < colours; ++k)
+            r.colourFlags[k] = 1;
+        SourceLevel level{r, Puzzle, "generated", "generated", 0};
+        std::vector<std::string> errors;
+        if (!LevelSource::Validate(level, errors))
+            continue;
+        const PuzzleSolver::Result result = PuzzleSolver::Solve(r);
+        if (!result.solvable || result.fewestMoves != moves)
+            continue;
+        level.mName = "g" + std::to_string(seed) + "-" + std::to_string(tries) + " positions " +
+                      std::to_string(result.positions) + " solution " + Describe(result.solution);
+        found.push_back(level);
+        std::fprintf(stderr, "found after %ld tries\n", tries);
+    }
+    std::cout << LevelSource::Write(found);
+    return found.empty() ? 1 : 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +215,14 @@ int main(int argc, char** argv)
             sources.push_back(a);
     }
 
+    if (command == "generate-puzzle")
+    {
+        if (sources.size() != 6)
+            return Usage();
+        return GeneratePuzzles(static_cast<uint32_t>(std::stoul(sources[0])), std::stoi(sources[1]),
+                               std::stoi(sources[2]), std::stoi(sources[3]), std::stoi(sources[4]),
+                               std::stoi(sources[5]));
+    }
     if (command == "decompile")
     {
         if (sources.size() != 1)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+namespace KV
+{
+
+// Draws a large, mostly transparent picture (a HUD layer, a glow, the vignette) as only the
+// square tiles of it that hold something. Under a software renderer every pixel a quad
+// covers costs its blend even where the picture is empty; leaving the empty tiles out gives
+// the same frame for a fraction of the fill. The sprite given to Draw still decides position,
+// origin, rotation, scale and colour.
+class SparseSprite
+{
+public:
+    // Reads the texture's alpha once. A tile is kept when any texel within `marginX` /
+    // `marginY` texels of it is not fully transparent: one texel covers bilinear filtering at
+    // any scale; a shader that samples further away needs a wider margin.
+    void Build(const sf::Texture& texture, unsigned int tile = 32, unsigned int marginX = 1,
+               unsigned int marginY = 1);
+    void Draw(sf::RenderTarget& target, const sf::Sprite& sprite,
+              sf::RenderStates states = sf::RenderStates());
+    bool IsBuilt() const { return mBuilt; }
+    // Share of the picture's area that is drawn, 0..1.
+    float Coverage() const { return mCoverage; }
+
+private:
+    sf::VertexArray mVertices{sf::Triangles};
+    sf::Color mColour = sf::Color::White;
+    bool mBuilt = false;
+    float mCoverage = 1.f;
+};
+
+} // namespace KV

@@ -1,0 +1,167 @@
+#include "Interfaces/ParticleSystem.h"
+
+#include "Classes/Core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace KV
+{
+
+ParticleSystem::ParticleSystem() : mRandom(static_cast<uint32_t>(std::time(nullptr)))
+{
+    mEmissionStart = Now();
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    // Particles may outlive this call only if someone else still holds them; none does.
+    mParticles.clear();
+}
+
+double ParticleSystem::StepSeconds() const
+{
+    return mCore ? mCore->mStepSeconds : 1.0 / 120.0;
+}
+
+int32_t ParticleSystem::RandomInt(int32_t lo, int32_t hi)
+{
+    if (lo == hi)
+        return lo;
+    return std::uniform_int_distribution<int32_t>(lo, hi)(mRandom);
+}
+
+double ParticleSystem::U(double a, double b)
+{
+    if (a == b)
+        return a;
+    return std::uniform_real_distribution<double>(std::min(a, b), std::max(a, b))(mRandom);
+}
+
+void ParticleSystem::InitParticle(TParticle& p, const sf::Vector2f& position, double angleMin,
+                                  double angleMax)
+{
+    p.mLifetime = RandomInt(p.mLifetimeMin, p.mLifetimeMax);
+    p.mBirth = Now();
+    p.mAcceleration.x = U(p.mAccelerationMin.x, p.mAccelerationMax.x);
+    p.mAcceleration.y = U(p.mAccelerationMin.y, p.mAccelerationMax.y);
+    p.mDrift.x = U(p.mDriftMin.x, p.mDriftMax.x);
+    p.mDrift.y = U(p.mDriftMin.y, p.mDriftMax.y);
+    p.mRotationSpeed = U(p.mRotationSpeedMin, p.mRotationSpeedMax);
+    p.mScaleSpeed = U(p.mScaleSpeedMin, p.mScaleSpeedMax);
+    p.mDamping = U(p.mDampingMin, p.mDampingMax);
+    p.mSprite->setPosition(position);
+
+    const double speed = U(p.mSpeedMin, p.mSpeedMax);
+    const double angle = U(angleMin, angleMax) * 0.017453292519943295;
+    p.mVelocity = sf::Vector2<double>(std::cos(angle) * speed, std::sin(angle) * speed);
+
+    double rotation = U(p.mRotationMin, p.mRotationMax);
+    while (rotation < 0.0)
+        rotation += 360.0;
+    while (rotation >= 360.0)
+        rotation -= 360.0;
+    p.mSprite->setRotation(static_cast<float>(rotation));
+
+    const double scale = U(p.mScaleMin, p.mScaleMax);
+    p.mSprite->setScale(static_cast<float>(scale), static_cast<float>(scale));
+
+    const double alpha = std::min(U(p.mAlphaMin, p.mAlphaMax) * 255.0, 255.0);
+    p.mSprite->setColor(sf::Color(255, 255, 255, static_cast<sf::Uint8>(std::max(alpha, 0.0))));
+}
+
+void ParticleSystem::UpdateParticles()
+{
+    const double dt = StepSeconds();
+    size_t kept = 0;
+    for (size_t i = 0; i < mParticles.size(); ++i)
+    {
+        TParticle& p = *mParticles[i];
+        sf::Sprite& sprite = *p.mSprite;
+
+        p.mVelocity += p.mAcceleration; // per step, not scaled by dt
+        const double damping = std::pow(p.mDamping, dt);
+        p.mVelocity.x *= damping;
+        p.mVelocity.y *= damping;
+        sprite.move(static_cast<float>(dt * p.mDrift.x + dt * p.mVelocity.x),
+                    static_cast<float>(dt * p.mDrift.y + dt * p.mVelocity.y));
+
+        const sf::Vector2f scale = sprite.getScale();
+        const float grow = static_cast<float>(dt * p.mScaleSpeed);
+        sprite.setScale(scale.x + grow, scale.y + grow);
+        if (scale.x * scale.y == 0.f && p.mDieWhenInvisible)
+            p.mLifetime = 0;
+
+        if (p.mAlphaSpeed != 0.0)
+        {
+            sf::Color colour = sprite.getColor();
+            // Cut towards zero: any fall, however small, costs at least one unit per step.
+            const double a = std::min(255.0, std::max(0.0, colour.a + p.mAlphaSpeed * 255.0 * dt));
+            colour.a = static_cast<sf::Uint8>(a);
+            if (colour.a == 0 && p.mDieWhenInvisible)
+                p.mLifetime = 0;
+            sprite.setColor(colour);
+        }
+
+        sprite.rotate(static_cast<float>(p.mRotationSpeed * dt));
+        if (p.mCustomUpdate)
+            p.Update();
+
+        if (p.AgeMs() >= p.mLifetime)
+            continue; // removed: the next particle takes its place
+        if (kept != i)
+            mParticles[kept] = std::move(mParticles[i]);
+        ++kept;
+    }
+    mParticles.resize(kept);
+}
+
+void ParticleSystem::EmitDefault()
+{
+    if (mEmissionRate == 0)
+        return;
+    // Kept as a real number: 30 per second is an interval of 33.3 ms, not 33, and a rate
+    // above 1000 per second does not divide by zero.
+    const double interval = 1000.0 / mEmissionRate;
+    const sf::Time now = Now();
+    const int32_t elapsed = (now - mEmissionStart).asMilliseconds();
+    if (elapsed >= interval)
+    {
+        Spawn(static_cast<int32_t>(elapsed / interval));
+        mEmissionStart = now; // the remainder is dropped
+    }
+}
+
+void ParticleSystem::DrawDefault()
+{
+    if (!mWindow)
+        return;
+    for (const auto& p : mParticles)
+    {
+        const sf::Sprite& sprite = *p->mSprite;
+        if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
+            continue;
+        mWindow->draw(sprite, sf::RenderStates(p->mBlendMode));
+    }
+}
+
+void ParticleSystem::DrawGlow()
+{
+    if (!mWindow)
+        return;
+    for (const auto& p : mParticles)
+    {
+        sf::Sprite& sprite = *p->mSprite;
+        if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
+            continue;
+        const sf::Vector2f scale = sprite.getScale();
+        const sf::RenderStates states(p->mBlendMode);
+        mWindow->draw(sprite, states);
+        sprite.setScale(scale / 3.f);
+        mWindow->draw(sprite, states);
+        sprite.setScale(scale);
+    }
+}
+
+} // namespace KV

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Interfaces/TParticle.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace KV
+{
+
+class Core;
+
+// An emitter: owns its live particles, creates them with randomised values, advances them
+// once per fixed step and draws them. Registered with the ParticleManager, which owns it.
+class ParticleSystem
+{
+public:
+    ParticleSystem();
+    virtual ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Loads the system's textures through the asset manager.
+    virtual void LoadContent() = 0;
+    virtual void Draw() = 0;
+    // Automatic emission at mEmissionRate particles per second.
+    virtual void Emit() = 0;
+    virtual void Spawn(int32_t count) = 0;
+
+    void SetPosition(float x, float y) { mPosition = sf::Vector2f(x, y); }
+    // Advances every particle one fixed step and removes the ones whose time is up.
+    void UpdateParticles();
+    // Draws the per-particle values of `particle` from its ranges and places it at `position`.
+    void InitParticle(TParticle& particle, const sf::Vector2f& position, double angleMin, double angleMax);
+
+    // Uniform integer in [lo, hi]; no draw when the bounds are equal.
+    int32_t RandomInt(int32_t lo, int32_t hi);
+    // Uniform real between a and b in either order; a itself, without a draw, when a == b.
+    double U(double a, double b);
+    // The system's clock: real time unless a test gives it its own.
+    sf::Time Now() const { return mTimeSource ? mTimeSource() : mClock.getElapsedTime(); }
+    // The fixed step in seconds (the core's, or 1/120 without one).
+    double StepSeconds() const;
+
+    std::mt19937 mRandom;
+    bool mDrawnByGameplay = true;
+    sf::RenderWindow* mWindow = nullptr;
+    Core* mCore = nullptr;
+    sf::Vector2f mPosition;
+    uint16_t mEmissionRate = 20;
+    // When the emission clock was last restarted, on the system's clock.
+    sf::Time mEmissionStart;
+    double mAngleMin = 0.0;
+    double mAngleMax = 360.0;
+    std::vector<std::shared_ptr<TParticle>> mParticles;
+    // Set by tests to run lifetimes and emission on a clock they control.
+    std::function<sf::Time()> mTimeSource;
+
+protected:
+    // The common automatic emission: Spawn(elapsed / interval) once the interval has passed,
+    // dropping the remainder.
+    void EmitDefault();
+    // The common drawing: every visible particle with its blend mode.
+    void DrawDefault();
+    // The glow drawing of the backgrounds: each particle again at a third of its size.
+    void DrawGlow();
+    // Constructs a particle of kind P, puts it on texture `texture`, initialises and appends it.
+    // A system whose textures were never loaded makes nothing.
+    template <class P>
+    P* Create(size_t texture, const sf::Vector2f& position, double angleMin, double angleMax)
+    {
+        if (texture >= mTextures.size() || !mTextures[texture])
+            return nullptr;
+        auto particle = std::make_shared<P>(this);
+        particle->InitSprite(*mTextures[texture]);
+        InitParticle(*particle, position, angleMin, angleMax);
+        mParticles.push_back(particle);
+        return particle.get();
+    }
+
+public:
+    // Textures of the system's kinds, owned by the asset manager.
+    std::vector<const sf::Texture*> mTextures;
+
+private:
+    sf::Clock mClock;
+};
+
+} // namespace KV

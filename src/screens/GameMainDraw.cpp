@@ -1,0 +1,192 @@
+// Drawing of the gameplay screen: mascot and HUD layers with parallax, the preview row, the
+// well through the colorize shader, the selector, the particles, the HUD texts and the post
+// effects.
+#include "Assets/FontAsset.h"
+#include "Assets/ShaderAsset.h"
+#include "Assets/TextureAsset.h"
+#include "Classes/GameCore.h"
+#include "Classes/ParticleManager.h"
+#include "screens/GameMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace KV
+{
+
+void GameMain::Draw(sf::RenderWindow& window)
+{
+    if (!GameBoard::mModel)
+        return;
+    const sf::Vector2u size = window.getSize();
+    const float t = mTime;
+
+    if (mMascot)
+        mMascot->setPosition(size.x / 2.f - 360.f,
+                             size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
+    const sf::Vector2f parallax[3] = {{0.3f, 0.4f}, {0.8f, 0.5f}, {1.f, 1.f}};
+    for (int i = 0; i < 3; ++i)
+        if (mHudLayers[i])
+            mHudLayers[i]->setPosition(
+                mLayoutOffset + sf::Vector2f(parallax[i].x * mShakeOffset.x, parallax[i].y * mShakeOffset.y));
+    if (mHudLayers[0])
+        mHudTiles[0].Draw(window, *mHudLayers[0]);
+    if (mMascot)
+        window.draw(*mMascot);
+    if (mHudLayers[1])
+        mHudTiles[1].Draw(window, *mHudLayers[1]);
+    if (mHudLayers[2])
+        mHudTiles[2].Draw(window, *mHudLayers[2]);
+
+    DrawPreview(window);
+    DrawBlocks(window);
+    if (mSelector)
+        window.draw(*mSelector);
+    if (mParticleManager)
+        mParticleManager->Draw();
+    DrawHudTexts();
+    DrawPostEffects(window);
+}
+
+void GameMain::DrawBlock(sf::RenderWindow& window, const Block& block, const sf::Vector2f& position,
+                         float intensity)
+{
+    if (block.mType < 0 || block.mType >= BlockTypeCount || !mBlockTextures[block.mType])
+        return;
+    const sf::Texture& texture = *mBlockTextures[block.mType]->mAsset;
+    mBlockSprite.setTexture(texture);
+    if (block.mAnimation)
+    {
+        const Animation& a = *block.mAnimation;
+        mBlockSprite.setTextureRect(a.mHasSheet ? a.mTextureRect
+                                                : sf::IntRect(0, 0, static_cast<int>(texture.getSize().x),
+                                                              static_cast<int>(texture.getSize().y)));
+        mBlockSprite.setOrigin(a.mOrigin);
+    }
+    mBlockSprite.setPosition(position);
+    sf::RenderStates states;
+    if (mColorizeShader && mColorizeShader->mLoaded)
+    {
+        mColorizeShader->mAsset->setUniform("intensity", intensity);
+        states.shader = mColorizeShader->mAsset;
+    }
+    window.draw(mBlockSprite, states);
+}
+
+void GameMain::DrawPreview(sf::RenderWindow& window)
+{
+    const sf::Vector2f board = BoardPosition();
+    for (int c = 0; c < kBoardColumns; ++c)
+    {
+        const Block* block = mPreview[c].get();
+        if (!block)
+            continue;
+        // The two swapped blocks flatten to nothing and widen again; they trade places at the
+        // narrowest point.
+        if (mSwapTimer > 0.f && (c == mSwapColumn || c == mSwapColumn + 1))
+            mBlockSprite.setScale(std::fabs(mSwapTimer - 1.f), 1.f);
+        else
+            mBlockSprite.setScale(1.f, 1.f);
+        DrawBlock(window, *block,
+                  sf::Vector2f(board.x + 50.f * c + 25.f + mShakeOffset.x, board.y + mShakeOffset.y),
+                  block->mPulse);
+    }
+    mBlockSprite.setScale(1.f, 1.f);
+}
+
+void GameMain::DrawBlocks(sf::RenderWindow& window)
+{
+    const sf::Vector2f board = BoardPosition();
+    for (const auto& block : mBlocks)
+    {
+        float brightness = 0.f;
+        if (block->mVelocity > 0.f && block->mFreeFall)
+        {
+            // Falling blocks stretch along their fall and light up a little. The stretch stays
+            // on the block's own scale, which the landing squash takes over from.
+            const float s = block->mVelocity / 1300.f * 0.5f;
+            if (block->mAnimation)
+                block->mAnimation->mScale = sf::Vector2f(1.f - s / 2.5f, 1.24f * s + 1.f);
+            brightness = s / 2.5f;
+        }
+        mBlockSprite.setScale(block->mAnimation ? block->mAnimation->mScale : sf::Vector2f(1.f, 1.f));
+        DrawBlock(window, *block,
+                  sf::Vector2f(board.x + block->mRect.left + 25.f + mShakeOffset.x,
+                               board.y + block->mRect.top + 50.f + mShakeOffset.y),
+                  brightness + block->mPulse);
+    }
+    mBlockSprite.setScale(1.f, 1.f);
+}
+
+void GameMain::DrawHudTexts()
+{
+    if (!mFont || !mFont->mLoaded)
+        return;
+    const sf::Font& font = *mFont->mAsset;
+    const sf::Vector2f shift(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
+    auto text = [&](const std::string& caption, unsigned int size, float x, float y)
+    {
+        TextParams p;
+        p.color = sf::Color(255, 255, 255, 255);
+        p.shadowColor = sf::Color(0, 0, 0, 170);
+        p.shadowOffset = 3.f;
+        p.size = size;
+        p.originX = 0.5f;
+        p.originY = 0.5f;
+        const sf::Vector2f at = LayoutToWindow(sf::Vector2f(x, y) + shift);
+        p.x = at.x;
+        p.y = at.y;
+        DrawShadowText(font, caption, p);
+    };
+    const GameCore& model = *mGameCore;
+    if (model.mGameMode == Arcade)
+    {
+        char score[16];
+        std::snprintf(score, sizeof score, "%08d", model.mShownScore);
+        text("SCORE", 60, 464.f, 195.f);
+        text(score, 41, 464.f, 252.f);
+        text("Destroy", 30, 385.f, 360.f);
+        text(std::to_string(std::max(model.mDestroyLeft, 0)), 70, 385.f, 420.f);
+        text("Time", 30, 555.f, 360.f);
+        text(std::to_string(model.mTimeLeft), 70, 555.f, 420.f);
+    }
+    else
+    {
+        text("MOVES", 60, 464.f, 195.f);
+        text(std::to_string(model.mMovesLeft), 41, 464.f, 252.f);
+    }
+    text(model.mGameMode == Arcade ? "Arcade" : "Puzzle", 35, 266.f, 85.f);
+    text("LVL " + std::to_string(model.mLevelIndex + 1), 35, 441.f, 85.f);
+}
+
+bool GameMain::SplitVisible() const
+{
+    if (!(mSplitAmount > 0.f))
+        return false;
+    // The shader shifts each channel by offset x amount x 0.1 of the frame. Below half a
+    // pixel every sample stays on its own pixel, so the pass would redraw the same frame.
+    float largest = 0.f;
+    for (const sf::Vector2f& o : mSplitOffsets)
+        largest = std::max({largest, std::fabs(o.x), std::fabs(o.y)});
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    return largest * mSplitAmount * 0.1f * static_cast<float>(std::max(size.x, size.y)) >= 0.5f;
+}
+
+void GameMain::DrawPostEffects(sf::RenderWindow& window)
+{
+    if (SplitVisible() && mColorSplitShader && mColorSplitShader->mLoaded)
+        mCore->ApplyScreenShader(mColorSplitShader->mAsset);
+    if (mResult == 2)
+    {
+        // The darken shader at phase 0.7 scales every colour by 0.7: a black veil at 30 %
+        // opacity gives the same picture without copying the window first.
+        mDarkening.setSize(sf::Vector2f(window.getSize()));
+        mDarkening.setPosition(0.f, 0.f);
+        mDarkening.setFillColor(sf::Color(0, 0, 0, 77));
+        window.draw(mDarkening);
+    }
+}
+
+} // namespace KV

@@ -1,0 +1,169 @@
+#include "FrameProbe.h"
+
+#include "Classes/GameCore.h"
+#include "Classes/ParticleManager.h"
+#include "Classes/ScreenManager.h"
+#include "Interfaces/ParticleSystem.h"
+#include "screens/GameMain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace KV
+{
+
+namespace
+{
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+long PeakMemoryKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+} // namespace
+
+FrameProbe::FrameProbe(double warmupSeconds, double runSeconds, const std::string& reportPath,
+                       const std::vector<std::string>& hidden)
+    : mWarmup(warmupSeconds), mRun(runSeconds), mReportPath(reportPath), mHidden(hidden)
+{
+}
+
+void FrameProbe::Update()
+{
+    auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
+    if (game && game->mActive)
+        Autopilot(*game);
+    // Screens left out of the run, to see what each one costs.
+    for (const std::string& id : mHidden)
+        if (TScreen* screen = mScreenManager->GetScreen(id))
+            screen->mActive = false;
+}
+
+void FrameProbe::Autopilot(GameMain& game)
+{
+    ++mUpdates;
+    if (game.mResultShown)
+    {
+        // A result ends nothing here: start again at once, as the game-over screen would.
+        mScreenManager->DeactivateScreen("game_over");
+        game.mResultShown = false;
+        game.Restart();
+        game.mFocused = true;
+        return;
+    }
+    if (mUpdates < mNextMove || !game.IsQuiet())
+        return;
+    // Drop on the lower side of the well, alternating between its parts, swapping now and then.
+    int best = 0, bestHeight = 1000;
+    for (int column = 0; column < 5; ++column)
+    {
+        int height = 0;
+        for (const auto& block : game.mBlocks)
+        {
+            const int c = block->Column();
+            if (c == column || c == column + 1)
+                ++height;
+        }
+        height += ((column + mUpdates / 97) % 5 == 0) ? -3 : 0; // move about a little
+        if (height < bestHeight)
+        {
+            bestHeight = height;
+            best = column;
+        }
+    }
+    game.mSelectorColumn = best;
+    if (mUpdates % 3 == 0)
+        game.Swap();
+    game.Drop();
+    mNextMove = mUpdates + 30; // a quarter of a second between moves
+}
+
+void FrameProbe::Draw(sf::RenderWindow& window)
+{
+    (void)window;
+    if (mDone)
+        return;
+    const double frameMs = mSinceLastDraw.restart().asMicroseconds() / 1000.0;
+    const double elapsed = mSinceStart.getElapsedTime().asSeconds();
+    if (elapsed < mWarmup)
+        return;
+    if (!mStarted)
+    {
+        mStarted = true; // the first interval still holds the warm-up's last frame
+        return;
+    }
+    auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
+    Frame f{frameMs, false, false, 0, 0};
+    if (game)
+    {
+        f.split = game->SplitVisible();
+        f.darken = game->mResult == 2;
+        f.blocks = static_cast<int>(game->mBlocks.size());
+    }
+    for (const ParticleSystem* system : mParticleManager->mSystems)
+        f.particles += static_cast<int>(system->mParticles.size());
+    mFrames.push_back(f);
+    if (elapsed >= mWarmup + mRun)
+    {
+        mDone = true;
+        Report();
+        mCore->Quit(0);
+    }
+}
+
+void FrameProbe::Report()
+{
+    std::vector<double> all, calm, split;
+    double particles = 0, blocks = 0;
+    int maxParticles = 0;
+    for (const Frame& f : mFrames)
+    {
+        all.push_back(f.ms);
+        if (f.split)
+            split.push_back(f.ms);
+        else if (!f.darken)
+            calm.push_back(f.ms);
+        particles += f.particles;
+        blocks += f.blocks;
+        maxParticles = std::max(maxParticles, f.particles);
+    }
+    const double n = std::max<double>(1.0, static_cast<double>(mFrames.size()));
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    std::ostringstream out;
+    char line[256];
+    std::snprintf(line, sizeof line, "window %ux%u, %zu frames in %.1f s\n", size.x, size.y, mFrames.size(),
+                  mRun);
+    out << line;
+    std::snprintf(line, sizeof line, "all frames:            median %.2f ms, p99 %.2f ms\n",
+                  Percentile(all, 0.5), Percentile(all, 0.99));
+    out << line;
+    std::snprintf(line, sizeof line, "no effect (%5zu):      median %.2f ms, p99 %.2f ms\n", calm.size(),
+                  Percentile(calm, 0.5), Percentile(calm, 0.99));
+    out << line;
+    std::snprintf(line, sizeof line, "colour split (%5zu):   median %.2f ms, p99 %.2f ms\n", split.size(),
+                  Percentile(split, 0.5), Percentile(split, 0.99));
+    out << line;
+    std::snprintf(line, sizeof line, "well: %.1f blocks on average; particles: %.1f on average, %d at most\n",
+                  blocks / n, particles / n, maxParticles);
+    out << line;
+    std::snprintf(line, sizeof line, "peak memory (VmHWM): %.1f MB\n", PeakMemoryKiB() / 1024.0);
+    out << line;
+    mCore->mLog << "FrameProbe::Report()\n" << out.str() << std::flush;
+    std::ofstream(mReportPath) << out.str();
+}
+
+} // namespace KV
