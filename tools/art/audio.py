@@ -415,16 +415,25 @@ def chord_midi(root, kind):
     return [root + i for i in iv]
 
 
-def master(track, stems_gain, peak_db=-2.5):
+def master(track, stems_gain, rms_db=-16.0, peak_db=-2.5):
+    """Sums the stems, brings the track to a common loudness and limits its peaks softly.
+
+    All three tracks land on the same RMS level, so switching tracks never jumps in volume;
+    only the rare peaks above the knee are rounded off, which keeps the dynamics alive."""
     mix = np.zeros((2, track.n))
     for name, g in stems_gain.items():
         if name in track.stems:
             mix += track.stems[name] * g
-    mix -= mix.mean(axis=1, keepdims=True)
-    # gentle bus saturation keeps the mix glued and tames stray peaks
-    p = np.max(np.abs(mix))
-    mix = np.tanh(mix / p * 1.2) / np.tanh(1.2)
-    return normalise(mix, peak_db)
+    # no rumble below the lowest bass note: it only eats headroom
+    mix = np.stack([fft_filter(ch, lo=30.0, slope=2.0) for ch in mix])
+    rms = np.sqrt(np.mean(mix ** 2))
+    mix *= db(rms_db) / rms
+    ceiling = db(peak_db)
+    knee = ceiling * 0.7
+    over_ = np.abs(mix) > knee
+    soft = knee + (ceiling - knee) * np.tanh((np.abs(mix) - knee) / (ceiling - knee))
+    mix = np.where(over_, np.sign(mix) * soft, mix)
+    return mix
 
 
 def song_drift(seed):
@@ -443,7 +452,7 @@ def song_drift(seed):
             tr.add("pad", x, b * bar, pan=rng.uniform(-0.5, 0.5), gain=0.22)
         # sub bass
         n = bar
-        tr.add("bass", osc("sine", midi_hz(root - 24), n) * env_adsr(n, 0.05, 0.4, 0.8, 0.3), b * bar, gain=0.5)
+        tr.add("bass", osc("sine", midi_hz(root - 24), n) * env_adsr(n, 0.05, 0.4, 0.8, 0.3), b * bar, gain=0.3)
         # bell arpeggio from bar 4, sparser in the last bars so the loop returns to the intro
         if 4 <= b < 30:
             pattern = [0, 2, 1, 3, 2, 1, 3, 0] if b % 2 == 0 else [3, 1, 2, 0, 1, 3, 2, 1]
@@ -453,7 +462,7 @@ def song_drift(seed):
                 m = notes[p % len(notes)] + 12
                 n = int(1.6 * SR)
                 tr.add("bell", bell(midi_hz(m), n, tau=0.9), b * bar + i * tr.spb // 2,
-                       pan=-0.4 + 0.8 * (i / 7.0), gain=0.16)
+                       pan=-0.4 + 0.8 * (i / 7.0), gain=0.22)
         # a slow melody on top in the middle section
         if 12 <= b < 28 and b % 2 == 0:
             mel = [notes[-1] + 12, notes[1] + 12]
@@ -490,7 +499,7 @@ def song_overdrive(seed):
         # drums
         for q in range(4):
             if section >= 1 or q in (0, 2):
-                tr.add("drums", k, b * bar + q * tr.spb, gain=0.9)
+                tr.add("drums", k, b * bar + q * tr.spb, gain=0.5)
             if section >= 1 and q in (1, 3):
                 tr.add("drums", s, b * bar + q * tr.spb, gain=0.55)
                 tr.add("drums", cl, b * bar + q * tr.spb, pan=0.1, gain=0.35)
@@ -504,14 +513,14 @@ def song_overdrive(seed):
         for e in range(8):
             m = root - 24 + (12 if e % 2 else 0)
             n = tr.spb // 2
-            tr.add("bass", bass_note(midi_hz(m), n, "saw", 14), b * bar + e * n, gain=0.55)
+            tr.add("bass", bass_note(midi_hz(m), n, "saw", 14), b * bar + e * n, gain=0.32)
         # chords: short stabs in the main sections
         if section >= 1:
             for e in (1, 4, 7, 10, 13):
                 n = int(tr.spb * 0.45)
                 for m in notes:
                     x = pad_note(midi_hz(m), n, 20) * env_adsr(n, 0.004, 0.08, 0.4, 0.05)
-                    tr.add("stab", x, b * bar + e * tr.spb // 4, pan=rng.uniform(-0.6, 0.6), gain=0.2)
+                    tr.add("stab", x, b * bar + e * tr.spb // 4, pan=rng.uniform(-0.6, 0.6), gain=0.3)
         # lead in section 2 and the last main section
         if section == 2 or (section == 1 and b >= 36):
             ph = lead_phr[(b // 2) % 4] if b % 2 == 0 else lead_phr[(b // 2 + 1) % 4][::-1]
@@ -519,7 +528,7 @@ def song_overdrive(seed):
                 n = int(tr.spb * 0.48)
                 m = 57 + iv
                 x = osc("square", midi_hz(m), n, max_h=18, vib=0.003) * env_adsr(n, 0.005, 0.1, 0.6, 0.05)
-                tr.add("lead", x, b * bar + e * tr.spb // 2, pan=0.1, gain=0.22)
+                tr.add("lead", x, b * bar + e * tr.spb // 2, pan=0.1, gain=0.3)
         # pad bed under everything
         n = int(bar * 1.2)
         for m in notes:
@@ -557,11 +566,11 @@ def song_circuit(seed):
         for e, (off, ln) in enumerate(((0, 1.5), (1.5, 1.0), (2.5, 1.5))):
             n = int(tr.spb * ln)
             tr.add("bass", bass_note(midi_hz(root - 12), n, "square", 8, tau=0.4), b * bar + int(off * tr.spb),
-                   gain=0.5)
+                   gain=0.33)
         # broken beat
         if section >= 1:
             for off in (0, 1.75, 2.5):
-                tr.add("drums", k, b * bar + int(off * tr.spb), gain=0.75)
+                tr.add("drums", k, b * bar + int(off * tr.spb), gain=0.55)
             tr.add("drums", s, b * bar + tr.spb, gain=0.45)
             tr.add("drums", s, b * bar + 3 * tr.spb, gain=0.5)
             for e in range(8):

@@ -235,25 +235,44 @@ def menu_wing(left):
 
 
 def menu_l5():
-    """The floating monolith: a leaning stack of glowing blocks the motes drift from."""
+    """Calm middle ground. Every menu screen puts its words in the middle of the picture (the
+    main menu, the options list, the two columns of stage cards, the credits, the
+    confirmation), so nothing bright or busy may sit there: only a faint double hexagon, the
+    game's shape, with soft nodes at its corners and a dim pool of light low on the left
+    that the floating motes drift from. A few small blocks float far away at both sides,
+    out of focus, where no menu ever writes (they show on wide windows)."""
     w, h = 1440, 900
     img = C.canvas(w, h)
-    # pedestal hexagon slab
-    slab = C.poly_mask(w, h, [(470, 600), (590, 560), (710, 600), (590, 640)])
-    C.over(img, C.gradient_layer(slab, (0.25, 0.3, 0.7), (0.06, 0.06, 0.2), 0.95, 560, 640))
-    C.add_light(img, (0.45, 0.8, 1.0), np.clip(slab - np.roll(slab, 2, 0), 0, 1) * 0.8)
-    C.add_light(img, (0.4, 0.5, 1.0), C.radial(w, h, 590, 560, 220, 90, power=2.0) * 0.5)
-    order = [("cyan", 0, 0), ("red", 1, 0), ("yellow", 0, 1), ("orange", 1, 1), ("cyan", 0, 2), ("red", 2.3, 1.4)]
-    size = 56
-    for name, cx, cy in order:
+    cx, cy = 720, 455
+    for r, width, alpha in ((350, 2.2, 0.2), (376, 1.2, 0.12)):
+        outer = C.poly_mask(w, h, C.regular_polygon(cx, cy, r + width / 2, 6, 30))
+        inner = C.poly_mask(w, h, C.regular_polygon(cx, cy, r - width / 2, 6, 30))
+        ring = C.blur_f(np.clip(outer - inner, 0, 1), 0.8)
+        C.over(img, C.solid(ring, (0.5, 0.66, 1.0), alpha))
+    for vx, vy in C.regular_polygon(cx, cy, 350, 6, 30):
+        C.over(img, C.solid(C.radial(w, h, vx, vy, 14, power=2.0), (0.6, 0.78, 1.0), 0.25))
+    # where the motes come from
+    pool = C.radial(w, h, 592, 545, 210, 70, power=2.0)
+    C.over(img, C.solid(pool, (0.35, 0.5, 1.0), 0.22))
+    # far-away blocks at the sides: small, soft and dim
+    # x is kept outside 185..1255, the part a 4:3 window shows, so none is cut by its edge
+    far = [("cyan", 140, 205, 40, -12), ("red", 168, 335, 28, 9), ("yellow", 122, 470, 34, 16),
+           ("orange", 165, 600, 26, -7), ("red", 1290, 185, 36, 11), ("yellow", 1330, 305, 26, -14),
+           ("cyan", 1282, 435, 30, 6), ("orange", 1312, 565, 40, -10)]
+    for name, x, y, size, rot in far:
         face = blocks.colour_face(name).img
-        im = C.to_image(face).resize((size, size), Image.LANCZOS).rotate(4, resample=Image.BICUBIC, expand=True)
+        im = C.to_image(face).resize((size, size), Image.LANCZOS)
+        im = im.rotate(rot, resample=Image.BICUBIC, expand=True)
         b = C.from_image(im)
-        x = int(535 + cx * size + cy * 4)
-        y = int(545 - (cy + 1) * size)
-        glow = C.soft_dot(size * 2, power=2.0)
-        C.add_light(img, C.col(name), glow * 0.35, x - size // 2, y - size // 2)
-        C.over(img, b, x, y)
+        b[..., :3] = b[..., :3] * 0.8 + np.array((0.05, 0.08, 0.25), np.float32) * 0.2
+        pad = 6
+        big = C.canvas(b.shape[1] + 2 * pad, b.shape[0] + 2 * pad)
+        C.over(big, b, pad, pad)
+        soft = big.copy()
+        soft[..., 3] = C.blur_f(big[..., 3], 1.8 if size < 32 else 1.4)
+        halo = C.soft_dot(size * 3, power=2.0)
+        C.add_light(img, C.col(name), halo * 0.12, x - size * 3 // 2, y - size * 3 // 2)
+        C.over(img, soft, x - soft.shape[1] // 2, y - soft.shape[0] // 2, opacity=0.6)
     return img
 
 
@@ -287,7 +306,7 @@ def menu_fg(which):
         C.add_light(img, (0.5, 0.65, 1.0), rays * 0.25)
     else:
         C.add_light(img, (0.75, 0.3, 1.0), C.radial(w, h, 1150, 760, 650, 380, power=2.2) * 0.5)
-        C.add_light(img, (0.3, 0.8, 1.0), C.radial(w, h, 590, 520, 300, 220, power=2.0) * 0.35)
+        C.add_light(img, (0.3, 0.7, 1.0), C.radial(w, h, 640, 560, 420, 200, power=2.0) * 0.14)
     return img
 
 
@@ -302,7 +321,7 @@ def menu_l7():
         xc = rng.uniform(200, 1240)
         ln = rng.uniform(150, 420)
         m = np.exp(-((y - yc) / 1.2) ** 2) * np.clip(1 - np.abs(x - xc) / ln, 0, 1) ** 2
-        C.add_light(img, (0.55, 0.75, 1.0), m * rng.uniform(0.2, 0.45))
+        C.add_light(img, (0.55, 0.75, 1.0), m * rng.uniform(0.12, 0.26))
     return img
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Contact sheet of the texture pack: every image at its own size, with its name and size.
 
-    /usr/bin/python3 tools/art/contact_sheet.py PACK_DIR OUT.png [--width 3200] [--preview P.png]
+    /usr/bin/python3 tools/art/contact_sheet.py PACK_DIR OUT.png [--width 4400] [--preview P.png]
 
 PACK_DIR is the generator's DIR/pack (or any folder of the pack's PNG files). Images are
 laid out in shelves, largest first, on a dark checkerboard so transparency shows. Sizes
@@ -33,7 +33,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("pack_dir")
     ap.add_argument("out")
-    ap.add_argument("--width", type=int, default=3200)
+    ap.add_argument("--width", type=int, default=4400)
     ap.add_argument("--preview", help="also write a copy scaled to 1600 px wide")
     args = ap.parse_args(argv)
 
@@ -72,6 +72,7 @@ def main(argv=None):
     missing = sorted(set(manifest) - set(names))
     for m in missing:
         problems.append("%s: missing" % m)
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     sheet.convert("RGB").save(args.out, "PNG", compress_level=6)
     if args.preview:
         s = 1600.0 / args.width

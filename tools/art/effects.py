@@ -160,7 +160,7 @@ def mote(size, rgb, seed, hexagon=False):
         m = C.poly_mask(size, size, C.regular_polygon(c, c, c * 0.85, 6, 30))
         inner = C.poly_mask(size, size, C.regular_polygon(c, c, c * 0.62, 6, 30))
         edge = np.clip(m - inner, 0, 1)
-        return light_image(size, size, [(rgb, C.blur_f(m, 1.5) * 0.35 + edge * 0.6)])
+        return light_image(size, size, [(rgb, C.blur_f(m, 1.5) * 0.15 + edge * 0.6)])
     disc = C.radial(size, size, c, c, c, power=1.2)
     rim = np.exp(-((C.radial(size, size, c, c, c, power=1.0) - 0.15) / 0.08) ** 2) * 0.3
     return light_image(size, size, [(rgb, disc * 0.7 + rim)])

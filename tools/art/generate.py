@@ -18,6 +18,8 @@ import shutil
 import sys
 import time
 
+# No __pycache__ in the source tree: the build watches this folder for changes.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common as C  # noqa: E402

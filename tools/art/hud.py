@@ -174,7 +174,8 @@ def selector():
 
 
 def mascot():
-    """Our mascot, Tilvan's pilot: a cheerful kid in a violet hoodie with glowing headphones."""
+    """Our mascot, Tilvan's pilot: a cheerful kid in a violet hoodie with glowing headphones,
+    giving a thumbs-up from behind the console."""
     w, h = 240, 320
     s = 4
     im = Image.new("RGBA", (w * s, h * s), (0, 0, 0, 0))
@@ -188,84 +189,103 @@ def mascot():
         return [box[0] * s, box[1] * s, box[2] * s, box[3] * s]
 
     def ell(box, fill, ow=3):
-        d.ellipse(E(box), fill=fill, outline=OUT, width=ow * s)
+        d.ellipse(E(box), fill=fill, outline=OUT if ow else None, width=ow * s)
 
     def poly(pts, fill, ow=3):
-        d.polygon(P(pts), fill=fill, outline=OUT)
+        d.polygon(P(pts), fill=fill)
         if ow:
-            d.line(P(pts + [pts[0]]), fill=OUT, width=ow * s, joint="curve")
+            d.line(P(pts + [pts[0], pts[1]]), fill=OUT, width=ow * s, joint="curve")
 
     hood = (112, 70, 210, 255)
-    hood_d = (78, 44, 160, 255)
-    skin = (255, 222, 196, 255)
-    skin_d = (236, 184, 160, 255)
-    hair = (46, 40, 110, 255)
+    hood_d = (80, 46, 168, 255)
+    hood_l = (150, 112, 240, 255)
+    skin = (255, 224, 198, 255)
+    skin_d = (234, 182, 158, 255)
+    hair = (44, 38, 110, 255)
+    hair_l = (86, 76, 190, 255)
     cyan = (40, 226, 255, 255)
+    gear = (38, 42, 84, 255)
 
-    # body: hoodie
-    poly([(52, 330), (62, 214), (90, 190), (150, 190), (178, 214), (188, 330)], hood)
-    poly([(120, 200), (178, 214), (188, 330), (120, 330)], hood_d, 0)
-    d.line(P([(120, 204), (120, 330)]), fill=OUT, width=2 * s)
+    # left arm (down), behind the body
+    poly([(66, 212), (44, 258), (40, 322), (70, 322), (74, 266), (86, 236)], hood)
+    # body: hoodie with soft shading on the left and a front pocket
+    poly([(50, 330), (60, 220), (88, 192), (152, 192), (180, 220), (190, 330)], hood)
+    poly([(60, 222), (72, 210), (76, 330), (52, 330)], hood_d, 0)
+    poly([(92, 284), (148, 284), (156, 330), (84, 330)], hood_d, 2)
+    d.line(P([(120, 206), (120, 284)]), fill=OUT, width=2 * s)
     # hood collar
-    poly([(78, 196), (120, 222), (162, 196), (150, 186), (120, 204), (90, 186)], hood_d)
-    # drawstrings
-    d.line(P([(108, 212), (104, 250)]), fill=(240, 240, 255, 255), width=3 * s)
-    d.line(P([(132, 212), (136, 250)]), fill=(240, 240, 255, 255), width=3 * s)
-    # emblem: four blocks on the chest
+    poly([(80, 196), (120, 224), (160, 196), (150, 184), (120, 206), (90, 184)], hood_l)
+    # drawstrings with tips
+    for x0, x1 in ((109, 105), (131, 135)):
+        d.line(P([(x0, 214), (x1, 250)]), fill=(240, 240, 255, 255), width=3 * s)
+        d.ellipse(E((x1 - 3, 248, x1 + 3, 256)), fill=(240, 240, 255, 255), outline=OUT, width=s)
+    # emblem: the four blocks on the chest
     for i, c in enumerate([(255, 53, 82), (30, 227, 255), (255, 214, 46), (255, 138, 26)]):
-        bx, by = 104 + (i % 2) * 17, 262 + (i // 2) * 17
+        bx, by = 104 + (i % 2) * 17, 250 + (i // 2) * 17
         d.rounded_rectangle(E((bx, by, bx + 15, by + 15)), radius=3 * s, fill=c + (255,), outline=OUT,
                             width=2 * s)
-    # arms: left arm down, right arm raised in a thumbs-up
-    poly([(62, 214), (40, 262), (44, 320), (66, 320), (70, 262), (80, 230)], hood)
-    ell((36, 296, 66, 326), skin)
-    poly([(178, 214), (212, 196), (222, 150), (202, 144), (192, 186), (170, 200)], hood)
-    ell((196, 116, 232, 152), skin)
-    poly([(206, 118), (210, 96), (222, 96), (222, 122)], skin, 2)
-    # neck
-    poly([(106, 168), (134, 168), (134, 192), (106, 192)], skin_d, 2)
+    # right arm raised: sleeve, cuff and a thumbs-up
+    poly([(176, 216), (212, 200), (222, 158), (200, 152), (192, 188), (168, 202)], hood)
+    poly([(198, 150), (226, 156), (224, 166), (196, 160)], hood_l, 2)
+    ell((194, 122, 230, 156), skin)
+    d.rounded_rectangle(E((205, 96, 219, 130)), radius=7 * s, fill=skin, outline=OUT, width=3 * s)
+    d.line(P([(200, 134), (226, 134)]), fill=skin_d, width=2 * s)
+    d.line(P([(200, 143), (226, 143)]), fill=skin_d, width=2 * s)
+    # neck with a shadow under the chin
+    poly([(106, 158), (134, 158), (134, 194), (106, 194)], skin, 2)
+    poly([(106, 164), (134, 164), (134, 176), (106, 182)], skin_d, 0)
     # head
-    ell((58, 40, 182, 170), skin)
+    ell((58, 42, 182, 170), skin)
+    # ears behind the headphones
     # cheeks
-    d.ellipse(E((72, 120, 94, 134)), fill=(255, 150, 160, 150))
-    d.ellipse(E((146, 120, 168, 134)), fill=(255, 150, 160, 150))
-    # hair: a spiky cap with a cyan streak
-    poly([(54, 104), (58, 62), (76, 34), (100, 20), (124, 12), (152, 20), (176, 38), (188, 66),
-          (188, 104), (176, 80), (164, 92), (150, 70), (130, 86), (112, 64), (92, 88), (80, 70),
-          (66, 96)], hair)
-    poly([(124, 12), (152, 20), (140, 34), (118, 50), (112, 30)], (60, 200, 255, 255), 0)
+    d.ellipse(E((72, 122, 94, 136)), fill=(255, 150, 160, 140))
+    d.ellipse(E((146, 122, 168, 136)), fill=(255, 150, 160, 140))
+    # hair: a cap that follows the skull, with a spiky fringe and a cyan streak
+    cx, cy, rx, ry = 120.0, 104.0, 67.0, 68.0
+    cap = []
+    for k in range(0, 41):
+        a = math.radians(188 + 164 * k / 40.0)
+        cap.append((cx + rx * math.cos(a), cy + ry * math.sin(a)))
+    fringe = [(186, 100), (176, 78), (166, 94), (152, 72), (136, 90), (122, 66), (106, 90), (90, 70),
+              (80, 94), (66, 80), (56, 104)]
+    poly(cap + fringe, hair)
+    # spikes on top
+    poly([(96, 42), (104, 14), (118, 38)], hair)
+    poly([(118, 36), (134, 8), (140, 40)], hair)
+    poly([(140, 40), (162, 22), (158, 50)], hair)
+    # highlights
+    d.line(P([(84, 56), (100, 44), (118, 40)]), fill=hair_l, width=4 * s, joint="curve")
+    poly([(124, 38), (134, 14), (138, 40), (128, 58), (116, 70)], (60, 205, 255, 255), 0)
     # eyes
     for ex in (96, 144):
-        ell((ex - 12, 94, ex + 12, 126), (20, 22, 60, 255), 2)
-        d.ellipse(E((ex - 8, 100, ex + 8, 122)), fill=(50, 120, 255, 255))
-        d.ellipse(E((ex - 5, 104, ex + 5, 120)), fill=(16, 18, 48, 255))
-        d.ellipse(E((ex - 7, 98, ex + 1, 106)), fill=(255, 255, 255, 255))
-        d.ellipse(E((ex + 2, 114, ex + 6, 118)), fill=(255, 255, 255, 220))
+        ell((ex - 12, 96, ex + 12, 128), (20, 22, 60, 255), 2)
+        d.ellipse(E((ex - 8, 102, ex + 8, 124)), fill=(50, 120, 255, 255))
+        d.ellipse(E((ex - 5, 106, ex + 5, 122)), fill=(16, 18, 48, 255))
+        d.ellipse(E((ex - 7, 100, ex + 1, 108)), fill=(255, 255, 255, 255))
+        d.ellipse(E((ex + 2, 116, ex + 6, 120)), fill=(255, 255, 255, 220))
     # eyebrows
-    d.line(P([(82, 88), (108, 84)]), fill=OUT, width=3 * s)
-    d.line(P([(132, 84), (158, 88)]), fill=OUT, width=3 * s)
+    d.line(P([(82, 90), (108, 86)]), fill=OUT, width=3 * s)
+    d.line(P([(132, 86), (158, 90)]), fill=OUT, width=3 * s)
     # smile
-    d.arc(E((104, 124, 136, 150)), 20, 160, fill=OUT, width=3 * s)
-    d.chord(E((110, 134, 130, 150)), 0, 180, fill=(200, 60, 90, 255))
-    # headphones: band and glowing ear cups
-    d.arc(E((44, 24, 196, 176)), 190, 350, fill=(40, 44, 80, 255), width=9 * s)
-    for cx in (52, 188):
-        d.rounded_rectangle(E((cx - 13, 88, cx + 13, 136)), radius=10 * s, fill=(40, 44, 80, 255),
-                            outline=OUT, width=3 * s)
-        d.rounded_rectangle(E((cx - 6, 96, cx + 6, 128)), radius=5 * s, fill=cyan)
-    # mic
-    d.line(P([(52, 128), (64, 152), (90, 158)]), fill=(40, 44, 80, 255), width=4 * s, joint="curve")
-    d.ellipse(E((86, 152, 98, 164)), fill=(40, 44, 80, 255), outline=OUT, width=2 * s)
+    d.chord(E((106, 130, 134, 154)), 0, 180, fill=(200, 60, 90, 255), outline=OUT, width=2 * s)
+    d.chord(E((112, 142, 128, 154)), 200, 340, fill=(255, 130, 150, 255))
+    # headphones: band hugging the hair, glowing ear cups, microphone
+    d.arc(E((46, 26, 194, 184)), 196, 344, fill=gear, width=8 * s)
+    d.arc(E((49, 29, 191, 181)), 220, 320, fill=(90, 96, 150, 255), width=2 * s)
+    for ex in (52, 188):
+        d.rounded_rectangle(E((ex - 14, 88, ex + 14, 138)), radius=11 * s, fill=gear, outline=OUT, width=3 * s)
+        d.rounded_rectangle(E((ex - 6, 97, ex + 6, 129)), radius=5 * s, fill=cyan)
+    d.line(P([(52, 132), (62, 154), (88, 160)]), fill=gear, width=4 * s, joint="curve")
+    d.ellipse(E((84, 154, 97, 166)), fill=gear, outline=OUT, width=2 * s)
 
     small = im.resize((w, h), Image.LANCZOS)
     img = C.from_image(small)
-    # rim light from the well side (right) and the glow of the headphones
+    # rim light from the well's side (right) and the glow of the ear cups
     a = img[..., 3]
     rim = np.clip(a - np.roll(a, -3, axis=1), 0, 1)
     C.add_light(img, (0.5, 0.85, 1.0), rim * 0.45)
-    for cx in (52, 188):
-        g = C.radial(w, h, cx, 112, 34, power=2.0)
-        C.add_light(img, (0.2, 0.85, 1.0), g * 0.6)
+    for ex in (52, 188):
+        C.add_light(img, (0.2, 0.85, 1.0), C.radial(w, h, ex, 113, 34, power=2.0) * 0.6)
     return img
 
 

@@ -103,6 +103,36 @@ def pad_label(text, w=None):
     return img
 
 
+def selector_sketch():
+    """The preview row with the selector on two blocks: arrows show move, swap and drop."""
+    import hud
+    w, h = 320, 56
+    img = C.canvas(w, h)
+    cell = 28
+    row = ["yellow", "red", "cyan", "orange", "red"]
+    x0 = (w - cell * len(row)) / 2.0
+    for i, n in enumerate(row):
+        put(img, scaled(face(n), cell), x0 + i * cell, 12)
+    sel = C.to_image(hud.selector()).resize((int(122 * cell / 50.0), int(72 * cell / 50.0)), Image.LANCZOS)
+    sx = x0 + 2 * cell - (sel.size[0] - 2 * cell) / 2.0
+    put(img, C.from_image(sel), sx, 12 - (sel.size[1] - cell) / 2.0)
+    # move arrows on both sides of the selector
+    cy = 12 + cell / 2.0
+    for sgn, ax in ((-1, x0 - 10), (1, x0 + cell * len(row) + 10)):
+        tri = [(ax + sgn * 8, cy), (ax - sgn * 2, cy - 8), (ax - sgn * 2, cy + 8)]
+        C.over(img, C.solid(C.poly_mask(w, h, tri), GOLD, 1.0))
+    # swap arrows over the two selected blocks
+    mid = x0 + 3 * cell
+    for sgn in (-1, 1):
+        tip = mid + sgn * 16
+        C.over(img, C.solid(C.poly_mask(w, h, [(tip + sgn * 5, 6), (tip - sgn * 2, 1.5), (tip - sgn * 2, 10.5)]),
+                            WHITE, 1.0))
+    C.over(img, C.solid(C.rrect_mask(w, h, (mid - 12, 5, mid + 12, 7), 1), WHITE, 1.0))
+    # drop arrow under them
+    C.over(img, C.solid(C.poly_mask(w, h, [(mid, 55), (mid - 7, 46), (mid + 7, 46)]), CYAN, 1.0))
+    return img
+
+
 def icon(name):
     return {
         "left": arrow_key("left"), "right": arrow_key("right"), "down": arrow_key("down"),
@@ -174,14 +204,15 @@ def tutorial(mode, texts):
         (common["restart"], ["r"], ["pad:LB"]),
         (common["pause"], ["esc"], ["pad:Back"]),
     ]
-    ry = 244
+    ry = 238
     for label, keys, pads in rows:
         C.draw_text(img, label, 19, (cx0, ry), anchor="lm", bold=True)
         icon_row(img, keys, cx0 + 80, ry)
         icon_row(img, pads, cx0 + 196, ry)
-        ry += 54
+        ry += 50
+    put(img, selector_sketch(), 691 - 160, 470)
     for i, ln in enumerate(common["selector"]):
-        C.draw_text(img, ln, 16, (691, 520 + i * 22), rgb=SOFT)
+        C.draw_text(img, ln, 15, (691, 536 + i * 18), rgb=SOFT)
 
     # footer
     C.draw_text(img, common["start"], 22, (450, 610), bold=True, rgb=WHITE,

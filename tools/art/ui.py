@@ -62,7 +62,7 @@ def hex_lattice(w, h, size, line=1.2):
 
 
 def panel():
-    return glass_panel(680, 400, 30, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"))
+    return glass_panel(680, 400, 30, C.col("panel_top"), C.col("panel_bottom"), C.col("panel_edge"), alpha=0.97)
 
 
 # ---------------------------------------------------------------- icons
@@ -312,7 +312,7 @@ def generate(pack):
     pack["button_y.png"] = pad_button("Y", (1.0, 0.85, 0.2))
     pack["key_esc.png"] = keycap(52, 35, "Esc", 15)
     pack["key_r.png"] = keycap(35, 35, "R", 17)
-    pack["key_enter.png"] = keycap(75, 35, "Enter", 15, inset=6)
+    pack["key_enter.png"] = keycap(75, 35, "Enter", 15, inset=8)
     pack["confirm_yes.png"] = confirm_button("YES", False, 44)
     pack["confirm_yes_hi.png"] = confirm_button("YES", True, 44)
     pack["confirm_no.png"] = confirm_button("NO", False, 42)
