@@ -7,16 +7,6 @@ namespace KV
 
 FontAsset::FontAsset(const std::string& filename) : TAsset<sf::Font>(filename) {}
 
-FontAsset::~FontAsset()
-{
-    UnloadAsset();
-}
-
-void FontAsset::Init(Core* core)
-{
-    TAsset<sf::Font>::Init(core);
-}
-
 void FontAsset::LoadAsset()
 {
     if (mLoaded)
@@ -29,15 +19,6 @@ void FontAsset::LoadAsset()
     // A missing font gets no error box: it only logs and ends the game.
     if (!mLoaded)
         ReportMissingAsset(pCore, "FontAsset::LoadAsset() File missing, filename: ", mFilename, false);
-}
-
-void FontAsset::UnloadAsset()
-{
-    if (!mLoaded)
-        return;
-    delete mAsset;
-    mAsset = nullptr;
-    mLoaded = false;
 }
 
 } // namespace KV

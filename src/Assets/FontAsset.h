@@ -12,11 +12,8 @@ class FontAsset : public TAsset<sf::Font>
 {
 public:
     explicit FontAsset(const std::string& filename);
-    ~FontAsset() override;
 
-    void Init(Core* core) override;
     void LoadAsset() override;
-    virtual void UnloadAsset();
 };
 
 } // namespace KV

@@ -15,11 +15,6 @@ MusicAsset::~MusicAsset()
     UnloadAsset();
 }
 
-void MusicAsset::Init(Core* core)
-{
-    TAsset<sf::Music>::Init(core);
-}
-
 void MusicAsset::LoadAsset()
 {
     if (mLoaded)

@@ -14,9 +14,8 @@ public:
     explicit MusicAsset(const std::string& filename);
     ~MusicAsset() override;
 
-    void Init(Core* core) override;
     void LoadAsset() override;
-    virtual void UnloadAsset();
+    void UnloadAsset() override;
 
     // volume: percent of the configured "musicvolume"; pitch: pitch factor. The track plays
     // once (the music player moves on to the next); a paused track resumes where it stopped.

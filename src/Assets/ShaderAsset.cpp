@@ -10,16 +10,6 @@ namespace KV
 
 ShaderAsset::ShaderAsset(const std::string& filename) : TAsset<sf::Shader>(filename) {}
 
-ShaderAsset::~ShaderAsset()
-{
-    UnloadAsset();
-}
-
-void ShaderAsset::Init(Core* core)
-{
-    TAsset<sf::Shader>::Init(core);
-}
-
 void ShaderAsset::LoadAsset()
 {
     if (mLoaded)
@@ -62,15 +52,6 @@ void ShaderAsset::LoadAsset(PakReader& reader)
     }
     if (!mLoaded)
         ReportMissingAsset(pCore, "ShaderAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
-}
-
-void ShaderAsset::UnloadAsset()
-{
-    if (!mLoaded)
-        return;
-    delete mAsset;
-    mAsset = nullptr;
-    mLoaded = false;
 }
 
 } // namespace KV

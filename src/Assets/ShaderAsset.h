@@ -14,12 +14,9 @@ class ShaderAsset : public TAsset<sf::Shader>
 {
 public:
     explicit ShaderAsset(const std::string& filename);
-    ~ShaderAsset() override;
 
-    void Init(Core* core) override;
     void LoadAsset() override;
     virtual void LoadAsset(PakReader& reader);
-    virtual void UnloadAsset();
 };
 
 } // namespace KV

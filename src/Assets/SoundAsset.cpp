@@ -15,11 +15,6 @@ SoundAsset::~SoundAsset()
     UnloadAsset();
 }
 
-void SoundAsset::Init(Core* core)
-{
-    TAsset<sf::SoundBuffer>::Init(core);
-}
-
 void SoundAsset::LoadAsset()
 {
     if (mLoaded)

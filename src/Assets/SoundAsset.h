@@ -19,9 +19,8 @@ public:
     explicit SoundAsset(const std::string& filename);
     ~SoundAsset() override;
 
-    void Init(Core* core) override;
     void LoadAsset() override;
-    virtual void UnloadAsset();
+    void UnloadAsset() override;
 
     // volume: percent of the configured "soundvolume"; pitch: pitch factor.
     void Play(float volume, float pitch);

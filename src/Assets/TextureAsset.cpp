@@ -11,16 +11,6 @@ namespace KV
 
 TextureAsset::TextureAsset(const std::string& filename) : TAsset<sf::Texture>(filename) {}
 
-TextureAsset::~TextureAsset()
-{
-    UnloadAsset();
-}
-
-void TextureAsset::Init(Core* core)
-{
-    TAsset<sf::Texture>::Init(core);
-}
-
 void TextureAsset::LoadAsset()
 {
     if (mLoaded)
@@ -55,15 +45,6 @@ void TextureAsset::LoadAsset(PakReader& reader)
     }
     if (!mLoaded)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
-}
-
-void TextureAsset::UnloadAsset()
-{
-    if (!mLoaded)
-        return;
-    delete mAsset;
-    mAsset = nullptr;
-    mLoaded = false;
 }
 
 sf::Sprite* TextureAsset::AdoptSprite(sf::Sprite* sprite)

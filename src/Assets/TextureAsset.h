@@ -15,12 +15,9 @@ class TextureAsset : public TAsset<sf::Texture>
 {
 public:
     explicit TextureAsset(const std::string& filename);
-    ~TextureAsset() override;
 
-    void Init(Core* core) override;
     void LoadAsset() override;
     virtual void LoadAsset(PakReader& reader);
-    virtual void UnloadAsset();
 
     // A new sprite showing the whole texture, owned by the asset manager (never delete it).
     // With centerOrigin the origin is the texture's centre, otherwise its top-left corner.

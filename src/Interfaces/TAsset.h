@@ -31,6 +31,15 @@ public:
         pCore = core;
     }
     virtual void LoadAsset() = 0;
+    // Frees the resource; kinds whose resource has a player or stream attached stop it first.
+    virtual void UnloadAsset()
+    {
+        if (!mLoaded)
+            return;
+        delete mAsset;
+        mAsset = nullptr;
+        mLoaded = false;
+    }
 
     Core* pCore = nullptr;
     std::string mFilename;
