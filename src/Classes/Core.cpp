@@ -96,10 +96,12 @@ void Core::Init()
             mLog << "Done, all is fine." << std::endl;
         else
         {
-            Platform::ShowErrorBox("Fatal Error", message);
+            // The log block first: it completes the check's line, and it is on disk even if
+            // the player never dismisses the box.
             mLog << "\n===================================================\n"
                  << "Core::Init() Fatal error! " << message << "\n"
                  << "===================================================" << std::endl;
+            Platform::ShowErrorBox("Fatal Error", message, &mLog);
             Quit(-3);
             return;
         }

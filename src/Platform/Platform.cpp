@@ -1,5 +1,7 @@
 #include "Platform/Platform.h"
 
+#include "Platform/ErrorWindow.h"
+
 #include <SDL2/SDL.h>
 #include <SFML/Window/Window.hpp>
 
@@ -25,7 +27,7 @@ std::function<bool(const sf::Window&)>& FocusQuery()
 }
 } // namespace
 
-void ShowErrorBox(const std::string& caption, const std::string& text)
+void ShowErrorBox(const std::string& caption, const std::string& text, std::ostream* log)
 {
     std::cerr << caption << ": " << text << std::endl;
     if (ErrorBoxHandler())
@@ -33,9 +35,37 @@ void ShowErrorBox(const std::string& caption, const std::string& text)
         ErrorBoxHandler()(caption, text);
         return;
     }
-    // SDL's message box needs only the video subsystem's X connection, not an SDL window;
-    // it blocks until the player dismisses it.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    // SDL's message box needs only its own X connection, not an SDL window; it blocks until
+    // the player dismisses it.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0)
+    {
+        if (log)
+            *log << "Platform::ShowErrorBox() Shown in the system message box" << std::endl;
+        return;
+    }
+    // It fails outright on a system without X core fonts, without a display, or when SDL has
+    // no message box for the desktop; the player must still learn why the game stops.
+    const std::string reason = SDL_GetError();
+    if (!DisplayReachable())
+    {
+        if (log)
+            *log << "Platform::ShowErrorBox() The system message box failed (" << reason
+                 << ") and no display is reachable: the message went to stderr only" << std::endl;
+        return;
+    }
+    if (log)
+        *log << "Platform::ShowErrorBox() The system message box failed (" << reason
+             << "), showing the game's own box" << std::endl;
+    std::string font;
+    const bool shown = ShowErrorWindow(caption, text, &font);
+    if (log)
+    {
+        if (!shown)
+            *log << "Platform::ShowErrorBox() The game's own box could not be opened either" << std::endl;
+        else
+            *log << "Platform::ShowErrorBox() Shown in the game's own box, font: "
+                 << (font.empty() ? "none found" : font) << std::endl;
+    }
 }
 
 bool WindowHasFocus(const sf::Window& window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace sf
@@ -14,8 +15,10 @@ namespace Platform
 {
 
 // A blocking message with a caption and an error icon. Goes to stderr as well, so that a
-// failure is never silent even where no message box can be shown.
-void ShowErrorBox(const std::string& caption, const std::string& text);
+// failure is never silent even where no message box can be shown. The system's box is tried
+// first; when it cannot be shown the game's own window carries the same caption and text.
+// Which box was used, and why the system's failed, is written to `log` when one is given.
+void ShowErrorBox(const std::string& caption, const std::string& text, std::ostream* log = nullptr);
 
 // Whether the game window is the one the desktop has in front.
 bool WindowHasFocus(const sf::Window& window);

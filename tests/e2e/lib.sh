@@ -49,7 +49,16 @@ fresh_workdir()
 }
 fresh_workdir
 
-# start_display WIDTHxHEIGHT: a private X server with the jwm window manager.
+# copy_data: a private copy of the built data instead of the link, to damage at will.
+copy_data()
+{
+    rm -f "$E2E_WORK/data"
+    mkdir -p "$E2E_WORK/data"
+    cp -r "$TILVAN_DATA_DIR"/. "$E2E_WORK/data/"
+}
+
+# start_display WIDTHxHEIGHT: a private X server with the jwm window manager. Extra Xvfb
+# arguments may come in XVFB_EXTRA (e.g. "-fp built-ins" for a server without X core fonts).
 start_display()
 {
     local size="$1" n
@@ -59,7 +68,8 @@ start_display()
             break
         fi
     done
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp ${XVFB_EXTRA:-} >/dev/null 2>&1 &
     XVFB_PID=$!
     E2E_PIDS+=("$XVFB_PID")
     export DISPLAY=":$n"

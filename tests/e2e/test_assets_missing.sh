@@ -9,14 +9,6 @@ PAK="${TILVAN_BUILD_DIR:?}/tools/pak/tilvan_pak"
 [ -x "$PAK" ] || fail "pack builder not built: $PAK"
 [ -f "$TILVAN_DATA_DIR/textures.kpk" ] || fail "no built texture pack in $TILVAN_DATA_DIR"
 
-# copy_data: a private copy of the built data instead of the link, to damage at will.
-copy_data()
-{
-    rm -f "$E2E_WORK/data"
-    mkdir -p "$E2E_WORK/data"
-    cp -r "$TILVAN_DATA_DIR"/. "$E2E_WORK/data/"
-}
-
 # repack PACK ENTRY [--shader-key]: rebuilds the pack without ENTRY, with the builder itself.
 repack()
 {
