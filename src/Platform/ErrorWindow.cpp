@@ -39,6 +39,19 @@ bool DisplayReachable()
     return true;
 }
 
+bool CoreFontAvailable(const char* pattern)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int count = 0;
+    char** names = XListFonts(display, pattern, 1, &count);
+    if (names)
+        XFreeFontNames(names);
+    XCloseDisplay(display);
+    return count > 0;
+}
+
 const std::vector<std::string>& ErrorWindowFonts()
 {
     static const std::vector<std::string> fonts = {

@@ -21,6 +21,10 @@ bool ShowErrorWindow(const std::string& caption, const std::string& text, std::s
 // Whether an X display can be opened right now (DISPLAY set and the server answering).
 bool DisplayReachable();
 
+// Whether the display has an X core font matching `pattern` (the system box on X11 draws with
+// one and fails without it, reporting only that it failed).
+bool CoreFontAvailable(const char* pattern);
+
 // The fonts tried for the text, in order: the game's own, then common system TrueType fonts
 // for when the game's data is what is missing.
 const std::vector<std::string>& ErrorWindowFonts();

@@ -45,8 +45,13 @@ void ShowErrorBox(const std::string& caption, const std::string& text, std::ostr
     }
     // It fails outright on a system without X core fonts, without a display, or when SDL has
     // no message box for the desktop; the player must still learn why the game stops.
-    const std::string reason = SDL_GetError();
-    if (!DisplayReachable())
+    std::string reason = SDL_GetError();
+    const bool display = DisplayReachable();
+    // SDL's X11 box runs in a child process, so its own error text is lost; name the usual
+    // cause ourselves.
+    if (display && !CoreFontAvailable("-*-*-medium-r-normal--*-120-*"))
+        reason += "; the display has no X core font for it, package xfonts-base";
+    if (!display)
     {
         if (log)
             *log << "Platform::ShowErrorBox() The system message box failed (" << reason

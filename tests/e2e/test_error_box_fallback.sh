@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 XVFB_EXTRA="-fp built-ins" start_display 1280x1024
-xlsfonts -fn '-*-*-medium-r-normal--*-120-*' >/dev/null 2>&1 && fail "the test display has the core font the system box needs"
+[ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*' 2>/dev/null)" ] && fail "the test display has the core font the system box needs"
 
 L="$E2E_WORK/log.txt"
 

@@ -25,6 +25,8 @@ grep -qxF "Please update your graphics card drivers and/or upgrade your graphics
 grep -qF "Core::Init() Creating window" "$L" && fail "a window was created"
 grep -qF "Your graphics card doesn't support GLSL shaders." "$E2E_WORK/stderr.txt" || fail "error not on stderr"
 [ "$(last_log_line)" = "Core::Run() Returning with exit code -3" ] || fail "last line: $(last_log_line)"
+# Which box carried the message is on record (the system's where the desktop can show it).
+grep -qE "^Platform::ShowErrorBox\(\) Shown in the (system message box|game's own box)" "$L" || fail "the log does not name the box"
 
 # The same card with the check skipped: the window opens, and the game gets as far as its first
 # shader, which such a card cannot compile: that is reported like a missing file (-1).
