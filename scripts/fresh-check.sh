@@ -91,7 +91,7 @@ if [ "$REFRESH" = 1 ] || [ ! -s "$TARBALL" ] || [ -n "$(find "$TARBALL" -mtime +
     SOURCES="$(debian_sources | sort -u)"
     [ -n "$SOURCES" ] || { say "found no Debian 12 (bookworm) entries in this machine's apt sources"; exit 2; }
     say "building a minimal Debian 12 root (mmdebstrap --variant=apt) from:"
-    printf '    %s\n' "$SOURCES"
+    printf '%s\n' "$SOURCES" | sed 's/^/    /'
     printf '%s\n' "$SOURCES" > "$CACHE/sources.list"
     rm -f "$TARBALL.part"
     mmdebstrap --quiet --variant=apt --format=tar bookworm "$TARBALL.part" "$CACHE/sources.list"
