@@ -128,7 +128,7 @@ void BackgroundArcade::AdvancePhases()
 void BackgroundArcade::Update()
 {
     const sf::Vector2u size = mCore->mWindow.getSize();
-    if (mSparkSystem && mSparkClock.getElapsedTime().asMilliseconds() > 500)
+    if (mSparkSystem && (mSparkSystem->Now() - mLastSparkBurst).asMilliseconds() > 500)
     {
         std::uniform_real_distribution<float> across(-50.f, static_cast<float>(size.x) + 50.f);
         for (int i = 0; i < 3; ++i)
@@ -136,7 +136,7 @@ void BackgroundArcade::Update()
             mSparkSystem->SetPosition(across(mRandom), static_cast<float>(size.y) + 200.f);
             mSparkSystem->Spawn(1);
         }
-        mSparkClock.restart();
+        mLastSparkBurst = mSparkSystem->Now();
     }
     AdvancePhases();
     if (mSwingShader && mSwingShader->mLoaded)

@@ -45,7 +45,9 @@ public:
     float mRasterPhase = 0.f;
     float mCurvyPhase = 0.f;
     BGArcadeSystem* mSparkSystem = nullptr;
-    sf::Clock mSparkClock;
+    // When the last spark burst left, on the spark system's clock (real time in the game; a
+    // test or a still capture can give the system a clock of its own).
+    sf::Time mLastSparkBurst;
     ShaderAsset* mSwingShader = nullptr;
     std::mt19937 mRandom;
     sf::Sprite* mVignette = nullptr;

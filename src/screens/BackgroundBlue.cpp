@@ -95,10 +95,10 @@ void BackgroundBlue::Update()
     mLayers[2]->setRotation(std::sin(t / 6.f) + 1.f);
     mLayers[3]->setRotation(std::cos(3.f - t / 6.5f) - 1.f);
     mLayers[1]->setPosition(mCenter.x + 40.f * std::sin(t / 10.f), mCenter.y);
-    if (mMoteSystem && mMoteClock.getElapsedTime().asMilliseconds() > 100)
+    if (mMoteSystem && (mMoteSystem->Now() - mLastMotes).asMilliseconds() > 100)
     {
         mMoteSystem->Spawn(6);
-        mMoteClock.restart();
+        mLastMotes = mMoteSystem->Now();
     }
     const sf::Uint8 glow = static_cast<sf::Uint8>(90.f - 70.f * std::sin(t / 5.f));
     mLayers[7]->setColor(sf::Color(255, 255, 255, glow));

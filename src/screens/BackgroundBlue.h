@@ -31,7 +31,8 @@ public:
     sf::Vector2f mCenter;
     std::vector<sf::Sprite*> mLayers;
     BGBlueSystem* mMoteSystem = nullptr;
-    sf::Clock mMoteClock;
+    // When the last motes were spawned, on the mote system's clock.
+    sf::Time mLastMotes;
     sf::Sprite* mVignette = nullptr;
 
 private:
