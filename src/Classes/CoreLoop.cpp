@@ -93,10 +93,30 @@ void Core::Loop()
         // One screenshot per press: the query consumes the press, key repeat does not re-arm it.
         if (mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12))
             TakeScreenshot();
-        if (mFrameSleepMs >= 1)
-            sf::sleep(sf::milliseconds(mFrameSleepMs));
+        PaceFrame();
     }
     mLog << "Core::Loop() Exiting main loop" << std::endl;
+}
+
+void Core::PaceFrame()
+{
+    // No sleep at all asked for: frames as fast as they come (the frame-time runs).
+    if (mFrameSleepMs < 1)
+        return;
+    // Vertical sync does not hold every loop back (a virtual display, a software renderer,
+    // drivers that ignore it), and a frame drawn faster than the display refreshes is never
+    // seen. Each frame owns one slot of the refresh period; what the frame left of its slot is
+    // slept. Where vertical sync already waited for the display the slot is used up and
+    // nothing is slept. A late frame starts the schedule afresh instead of rushing the next.
+    const sf::Time period = sf::seconds(1.f / std::max(mRefreshRate, 1.f));
+    const sf::Time now = mPaceClock.getElapsedTime();
+    mNextFrameAt += period;
+    if (mNextFrameAt <= now)
+    {
+        mNextFrameAt = now;
+        return;
+    }
+    sf::sleep(mNextFrameAt - now);
 }
 
 void Core::ProcessEvents()
