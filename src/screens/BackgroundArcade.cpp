@@ -7,6 +7,7 @@
 #include "screens/GameMain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -73,6 +74,9 @@ void BackgroundArcade::LoadContent()
         const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
         mTiles[i].Build(*texture, 32, margin, 1);
     }
+
+    // The five upper and the five lower glows are each summed in one pass.
+    mGlows.Init();
 
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
     if (mSwingShader->mLoaded)
@@ -228,13 +232,15 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
                            {std::cos((t + 5) * 0.125), 255, 0},
                            {std::sin((t + 3) / 9), 215, 40},
                            {std::cos((t + 4) / 14), 125, 130}};
+    std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
     for (int k = 0; k < 5; ++k)
     {
         const float d = 0.2f * (k + 1);
         const double p = upper[k].f * 0.5 + 0.5;
-        DrawLayer(window, 7 + k, sf::Vector2f(300.f + d * s.x, -40.f + d * s.y),
-                  static_cast<int>(p * upper[k].a + upper[k].b), sf::BlendAdd);
+        mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
+        group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
+    mGlows.Draw(window, group);
     const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
                            {std::sin((t + 1) / 3.5), 200, 50},
                            {std::cos((t + 5) / 6), 100, 120},
@@ -244,9 +250,10 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     {
         const float d = 0.2f * (k + 1);
         const double p = lower[k].f * 0.5 + 0.5;
-        DrawLayer(window, 12 + k, sf::Vector2f(w + 40.f + d * s.x, 560.f + d * s.y),
-                  static_cast<int>(p * lower[k].a + lower[k].b), sf::BlendAdd);
+        mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
+        group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
+    mGlows.Draw(window, group);
     mLayers[14]->setScale(1.6f, 1.6f);
     DrawLayer(window, 14,
               sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects/GlowGroup.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -57,6 +58,7 @@ private:
     // draw the whole sprite.
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
+    GlowGroup mGlows;
     void PlaceVignette();
     void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);
