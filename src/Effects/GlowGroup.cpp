@@ -1,5 +1,7 @@
 #include "Effects/GlowGroup.h"
 
+#include "Effects/SparseSprite.h"
+
 #include <algorithm>
 #include <string>
 
@@ -108,9 +110,25 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
     const sf::Vector2f corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
     for (size_t i = 0; i < 4; ++i)
         mQuad[i] = sf::Vertex(corners[i], sf::Color::White, corners[i]);
+    // Glows standing on whole pixels are read with nearest filtering: the same texels, a
+    // quarter of the reads (see SparseSprite::DrawSharpWhenAligned).
+    std::array<sf::Texture*, kGlows> sharpened{};
+    for (int k = 0; k < kGlows; ++k)
+    {
+        const Glow& g = glows[static_cast<size_t>(k)];
+        auto* texture = g.sprite ? const_cast<sf::Texture*>(g.sprite->getTexture()) : nullptr;
+        if (texture && texture->isSmooth() && SparseSprite::TexelAligned(g.sprite->getTransform()))
+        {
+            texture->setSmooth(false);
+            sharpened[static_cast<size_t>(k)] = texture;
+        }
+    }
     sf::RenderStates states(sf::BlendAdd);
     states.shader = &mShader;
     target.draw(mQuad, states);
+    for (sf::Texture* texture : sharpened)
+        if (texture)
+            texture->setSmooth(true);
 }
 
 } // namespace KV
