@@ -264,7 +264,8 @@ int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)
             name.compare(name.size() - 4, 4, ".png") != 0)
             continue;
         const std::string middle = name.substr(10, name.size() - 14);
-        if (middle.size() > 9 || !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (middle.size() > 9 ||
+            !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         largest = std::max(largest, std::atoi(middle.c_str()));
     }

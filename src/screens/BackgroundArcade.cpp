@@ -11,9 +11,18 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace KV
 {
+
+namespace
+{
+const std::vector<std::string> kLayerKeys = {
+    "bg_ar_l0",     "bg_ar_l1",     "bg_ar_l2",     "bg_ar_hexagon", "bg_ar_hexagon2", "bg_ar_curvy",
+    "bg_ar_raster", "bg_ar_g1.png", "bg_ar_g2.png", "bg_ar_g3.png",  "bg_ar_g4.png",   "bg_ar_g5.png",
+    "bg_ar_g6.png", "bg_ar_g7.png", "bg_ar_g8.png", "bg_ar_g9.png",  "bg_ar_g10.png"};
+} // namespace
 
 namespace
 {
@@ -93,6 +102,16 @@ void BackgroundArcade::LoadContent()
         mVignetteTiles.Build(*mVignette->getTexture());
     PlaceVignette();
     mCore->mLog << "BackgroundArcade::LoadContent() Content loaded" << std::endl;
+}
+
+void BackgroundArcade::OnActivate()
+{
+    mAssetManager->RestoreTextures(kLayerKeys);
+}
+
+void BackgroundArcade::OnDeactivate()
+{
+    mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
 void BackgroundArcade::UnloadContent()

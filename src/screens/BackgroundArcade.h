@@ -31,8 +31,10 @@ public:
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
     void UpdateLayout() override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    // The layers' pictures are decoded only while this backdrop is on show (the menus and the
+    // game never show both backdrops at once).
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     // One update's worth of the three rows' scrolling (also used by tests).
     void AdvancePhases();

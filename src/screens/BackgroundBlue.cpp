@@ -6,9 +6,17 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace KV
 {
+
+namespace
+{
+const std::vector<std::string> kLayerKeys = {"bg_me_l1.png", "bg_me_l2.png", "bg_me_l3.png",
+                                             "bg_me_l4.png", "bg_me_l5.png", "bg_me_l6.png",
+                                             "bg_me_l7.png", "bg_me_fg1",    "bg_me_fg2"};
+} // namespace
 
 void BackgroundBlue::LoadContent()
 {
@@ -43,6 +51,16 @@ void BackgroundBlue::LoadContent()
         mVignetteTiles.Build(*mVignette->getTexture());
     PlaceLayers();
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
+}
+
+void BackgroundBlue::OnActivate()
+{
+    mAssetManager->RestoreTextures(kLayerKeys);
+}
+
+void BackgroundBlue::OnDeactivate()
+{
+    mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
 void BackgroundBlue::UnloadContent()

@@ -25,8 +25,10 @@ public:
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
     void UpdateLayout() override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    // The layers' pictures are decoded only while this backdrop is on show (the menus and the
+    // game never show both backdrops at once).
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     sf::Vector2f mCenter;
     std::vector<sf::Sprite*> mLayers;

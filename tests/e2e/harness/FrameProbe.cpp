@@ -56,7 +56,8 @@ void FrameProbe::FreezeTime()
     uint32_t seed = 1000;
     for (ParticleSystem* system : mParticleManager->mSystems)
     {
-        system->mTimeSource = [this] { return sf::microseconds(static_cast<sf::Int64>(mUpdates) * 1000000 / 120); };
+        system->mTimeSource = [this]
+        { return sf::microseconds(static_cast<sf::Int64>(mUpdates) * 1000000 / 120); };
         system->mEmissionStart = sf::Time::Zero;
         system->mParticles.clear();
         system->mRandom.seed(seed++);
@@ -203,7 +204,8 @@ void FrameProbe::Report()
     std::ostringstream out;
     char line[256];
     std::snprintf(line, sizeof line, "scene %s, window %ux%u, %zu frames in %.1f s (%.1f fps)\n",
-                  mOptions.scene.c_str(), size.x, size.y, mFrames.size(), wall, mFrames.size() / std::max(wall, 1e-9));
+                  mOptions.scene.c_str(), size.x, size.y, mFrames.size(), wall,
+                  mFrames.size() / std::max(wall, 1e-9));
     out << line;
     std::snprintf(line, sizeof line, "all frames:            median %.2f ms, p99 %.2f ms\n",
                   Percentile(all, 0.5), Percentile(all, 0.99));
@@ -216,8 +218,9 @@ void FrameProbe::Report()
         std::snprintf(line, sizeof line, "colour split (%5zu):   median %.2f ms, p99 %.2f ms\n", split.size(),
                       Percentile(split, 0.5), Percentile(split, 0.99));
         out << line;
-        std::snprintf(line, sizeof line, "well: %.1f blocks on average; particles: %.1f on average, %d at most\n",
-                      blocks / n, particles / n, maxParticles);
+        std::snprintf(line, sizeof line,
+                      "well: %.1f blocks on average; particles: %.1f on average, %d at most\n", blocks / n,
+                      particles / n, maxParticles);
         out << line;
     }
     std::snprintf(line, sizeof line, "CPU: %.2f ms per frame, %.2f CPU-s per s\n", 1000.0 * cpu / n,
@@ -232,8 +235,9 @@ void FrameProbe::Report()
             textureBytes += 4.0 * t.x * t.y;
             decoded += t.x * t.y > 0 ? 1 : 0;
         }
-    std::snprintf(line, sizeof line, "peak memory (VmHWM): %.1f MB; textures hold %.1f MB in %zu of %zu textures\n",
-                  PeakMemoryKiB() / 1024.0, textureBytes / 1048576.0, decoded, mAssetManager->mTextures.size());
+    std::snprintf(
+        line, sizeof line, "peak memory (VmHWM): %.1f MB; textures hold %.1f MB in %zu of %zu textures\n",
+        PeakMemoryKiB() / 1024.0, textureBytes / 1048576.0, decoded, mAssetManager->mTextures.size());
     out << line;
     mCore->mLog << "FrameProbe::Report()\n" << out.str() << std::flush;
     std::ofstream(mOptions.reportPath) << out.str();

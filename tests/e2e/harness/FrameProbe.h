@@ -30,13 +30,13 @@ public:
     {
         double warmup = 3.0;
         double run = 20.0;
-        std::string reportPath;           // empty: no frame-time report
-        std::vector<std::string> hidden;  // screens kept inactive, to see what each one costs
-        bool autopilot = true;            // play the gameplay screen
-        bool repeatFade = false;          // keep the screen-wide fade running
+        std::string reportPath;          // empty: no frame-time report
+        std::vector<std::string> hidden; // screens kept inactive, to see what each one costs
+        bool autopilot = true;           // play the gameplay screen
+        bool repeatFade = false;         // keep the screen-wide fade running
         std::string scene = "game";
         std::vector<int32_t> stillUpdates; // fixed-update counts to capture
-        std::string stillPrefix;          // pictures go to PREFIX + count + ".png"
+        std::string stillPrefix;           // pictures go to PREFIX + count + ".png"
     };
 
     explicit FrameProbe(const Options& options);
