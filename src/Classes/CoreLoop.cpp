@@ -243,7 +243,7 @@ void Core::DrawFrame()
         }
     // A full-window pass costs several milliseconds: only while the frame is darkened.
     if (mScreenFadeValue < 1.f && mFadeShader && mFadeShader->mLoaded)
-        ApplyScreenShader(mFadeShader->mAsset);
+        DarkenWindow(mWindow, mScreenFadeValue);
     // The cursor comes after the fade, so it is never darkened.
     if (mShowCursor && mHasFocus && mCursorSprite)
     {
@@ -252,6 +252,20 @@ void Core::DrawFrame()
         mWindow.draw(*mCursorSprite);
     }
     mWindow.display();
+}
+
+void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
+{
+    // Black at alpha a scales what lies below by 1 - a/255: the fade shader's colour times
+    // phase, within one level of 255.
+    const float b = std::min(1.f, std::max(0.f, brightness));
+    const auto alpha = static_cast<sf::Uint8>(std::lround((1.f - b) * 255.f));
+    if (alpha == 0)
+        return;
+    sf::RectangleShape veil(target.getView().getSize());
+    veil.setPosition(target.getView().getCenter() - target.getView().getSize() / 2.f);
+    veil.setFillColor(sf::Color(0, 0, 0, alpha));
+    target.draw(veil);
 }
 
 int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)
