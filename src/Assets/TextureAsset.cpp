@@ -47,6 +47,26 @@ void TextureAsset::LoadAsset(PakReader& reader)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
 }
 
+void TextureAsset::Release()
+{
+    if (!mLoaded || !mAsset || mReleased)
+        return;
+    *mAsset = sf::Texture();
+    mAsset->setSmooth(mSmooth);
+    mReleased = true;
+}
+
+void TextureAsset::Restore(PakReader& reader)
+{
+    if (!mReleased)
+        return;
+    mReleased = false;
+    mLoaded = reader.OpenEntry(mFilename) && mAsset->loadFromStream(reader);
+    mAsset->setSmooth(mSmooth);
+    if (!mLoaded)
+        ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
+}
+
 sf::Sprite* TextureAsset::AdoptSprite(sf::Sprite* sprite)
 {
     assert(sprite != NULL && "TextureAsset::GetSprite() Out of memory creating the sprite");

@@ -26,7 +26,14 @@ public:
     // cannot crash the last frame before the game ends.
     sf::Sprite* GetSprite(bool centerOrigin);
 
+    // Frees the decoded picture while no screen shows it. The texture object itself stays, so
+    // every sprite made from it stays valid; it must not be drawn until Restore.
+    void Release();
+    // Decodes the picture again after Release; nothing otherwise.
+    void Restore(PakReader& reader);
+
     bool mSmooth = false;
+    bool mReleased = false;
     // The manager whose sprite list receives the sprites; the core's asset manager when unset.
     AssetManager* mOwner = nullptr;
 

@@ -75,6 +75,34 @@ TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::strin
     return asset;
 }
 
+void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
+{
+    int released = 0;
+    for (const std::string& key : keys)
+        if (TextureAsset* asset = Find(mTextures, key))
+            if (asset->mLoaded && !asset->mReleased)
+            {
+                asset->Release();
+                ++released;
+            }
+    if (released > 0 && pCore)
+        pCore->mLog << "AssetManager::ReleaseTextures() Released " << released << " textures" << std::endl;
+}
+
+void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
+{
+    int restored = 0;
+    for (const std::string& key : keys)
+        if (TextureAsset* asset = Find(mTextures, key))
+            if (asset->mReleased)
+            {
+                asset->Restore(mTexturePak);
+                ++restored;
+            }
+    if (restored > 0 && pCore)
+        pCore->mLog << "AssetManager::RestoreTextures() Restored " << restored << " textures" << std::endl;
+}
+
 ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string& file)
 {
     if (ShaderAsset* existing = Find(mShaders, key))

@@ -44,6 +44,11 @@ public:
     MusicAsset* LoadMusic(const std::string& key, const std::string& file);
     FontAsset* LoadFont(const std::string& key, const std::string& file);
 
+    // Frees or decodes again the pictures of registered textures (unknown keys are skipped):
+    // screens not on show need not keep theirs decoded. Logs how many were touched.
+    void ReleaseTextures(const std::vector<std::string>& keys);
+    void RestoreTextures(const std::vector<std::string>& keys);
+
     // Already registered assets, or nullptr; these never load.
     SoundAsset* GetSound(const std::string& key) const;
     MusicAsset* GetMusic(const std::string& key) const;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -116,7 +117,7 @@ void Core::Init()
 
     mLog << "Core::Init() Creating window" << std::endl;
     mWindowTitle = "Tilvan";
-    mContextSettings.antialiasingLevel = 8;
+    mContextSettings.antialiasingLevel = ChooseAntialiasing(RendererName());
     mWindow.create(mVideoMode, mWindowTitle, mWindowStyle, mContextSettings);
     PlaceWindow();
     mWindow.setVerticalSyncEnabled(true);
@@ -155,6 +156,41 @@ void Core::Init()
 
     mWindow.setMouseCursorVisible(false);
     mCursorShown = false;
+}
+
+std::string Core::RendererName()
+{
+    // A context of our own for the question: the window is not open yet. The entry point is
+    // looked up at run time, so the game needs no OpenGL library of its own to link against.
+    sf::Context context;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(sf::Context::getFunction("glGetString"));
+    const unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+bool Core::IsSoftwareRenderer(const std::string& renderer)
+{
+    std::string name = renderer;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader",
+                              "gdi generic", "basic render"})
+        if (name.find(known) != std::string::npos)
+            return true;
+    return false;
+}
+
+unsigned int Core::ChooseAntialiasing(const std::string& renderer)
+{
+    // Multisampling smooths nothing in a game of axis-aligned sprites that a player would see,
+    // and a software rasteriser pays for it with every pixel of every frame (about twice the
+    // frame). A graphics card gets the level the game always asked for.
+    const bool software = IsSoftwareRenderer(renderer);
+    const unsigned int level = software ? 0u : 8u;
+    mLog << "Core::Init() Renderer \"" << renderer << "\": " << (software ? "software rasteriser, " : "")
+         << "antialiasing level " << level << std::endl;
+    return level;
 }
 
 void Core::PlaceWindow()

@@ -41,6 +41,9 @@ public:
     int32_t Run();
     void Quit(int32_t code);
     void ApplyScreenShader(sf::Shader* shader);
+    // What the fade shader does to the frame (every colour times `brightness`), drawn as a
+    // black veil: one blended pass instead of a window copy and a shader pass. Nothing at 1.
+    static void DarkenWindow(sf::RenderTarget& target, float brightness);
     void ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen);
     AspectRatio GetAspect();
     void TakeScreenshot();
@@ -60,6 +63,8 @@ public:
     // Default display size for a desktop of the given size, with the log line that names it.
     static sf::Vector2u DefaultDisplaySize(unsigned int desktopWidth, unsigned int desktopHeight,
                                            std::string* logLine);
+    // Whether a GL renderer string names a software rasteriser (Mesa's llvmpipe and kin).
+    static bool IsSoftwareRenderer(const std::string& renderer);
     // Next screenshot number for a folder holding the given file names.
     static int NextScreenshotNumber(const std::vector<std::string>& fileNames);
 
@@ -106,6 +111,11 @@ public:
     // Called once the start-up screens are registered. Empty in the game; test and benchmark
     // programs use it to open a chosen screen directly.
     std::function<void(Core&)> mStartupHook;
+    // Frame pacing: frames are drawn at most this often (the display's refresh; 60 Hz when it
+    // is unknown), on a schedule read from mPaceClock.
+    float mRefreshRate = 60.f;
+    sf::Clock mPaceClock;
+    sf::Time mNextFrameAt;
 
 private:
     // The window icon, kept to give a re-created window the same icon.
@@ -118,6 +128,12 @@ private:
     void Loop();
     void Cleanup();
     void DrawFrame();
+    // Sleeps what is left of this frame's share of the display's refresh (see Loop).
+    void PaceFrame();
+    // The GL renderer string of a fresh context ("" when it cannot be read).
+    static std::string RendererName();
+    // The multisampling level asked for on this renderer; logs the choice.
+    unsigned int ChooseAntialiasing(const std::string& renderer);
     // Centres a windowed game on the desktop (the library's own placement is off on wide screens).
     void PlaceWindow();
 

@@ -93,10 +93,30 @@ void Core::Loop()
         // One screenshot per press: the query consumes the press, key repeat does not re-arm it.
         if (mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12))
             TakeScreenshot();
-        if (mFrameSleepMs >= 1)
-            sf::sleep(sf::milliseconds(mFrameSleepMs));
+        PaceFrame();
     }
     mLog << "Core::Loop() Exiting main loop" << std::endl;
+}
+
+void Core::PaceFrame()
+{
+    // No sleep at all asked for: frames as fast as they come (the frame-time runs).
+    if (mFrameSleepMs < 1)
+        return;
+    // Vertical sync does not hold every loop back (a virtual display, a software renderer,
+    // drivers that ignore it), and a frame drawn faster than the display refreshes is never
+    // seen. Each frame owns one slot of the refresh period; what the frame left of its slot is
+    // slept. Where vertical sync already waited for the display the slot is used up and
+    // nothing is slept. A late frame starts the schedule afresh instead of rushing the next.
+    const sf::Time period = sf::seconds(1.f / std::max(mRefreshRate, 1.f));
+    const sf::Time now = mPaceClock.getElapsedTime();
+    mNextFrameAt += period;
+    if (mNextFrameAt <= now)
+    {
+        mNextFrameAt = now;
+        return;
+    }
+    sf::sleep(mNextFrameAt - now);
 }
 
 void Core::ProcessEvents()
@@ -223,7 +243,7 @@ void Core::DrawFrame()
         }
     // A full-window pass costs several milliseconds: only while the frame is darkened.
     if (mScreenFadeValue < 1.f && mFadeShader && mFadeShader->mLoaded)
-        ApplyScreenShader(mFadeShader->mAsset);
+        DarkenWindow(mWindow, mScreenFadeValue);
     // The cursor comes after the fade, so it is never darkened.
     if (mShowCursor && mHasFocus && mCursorSprite)
     {
@@ -232,6 +252,20 @@ void Core::DrawFrame()
         mWindow.draw(*mCursorSprite);
     }
     mWindow.display();
+}
+
+void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
+{
+    // Black at alpha a scales what lies below by 1 - a/255: the fade shader's colour times
+    // phase, within one level of 255.
+    const float b = std::min(1.f, std::max(0.f, brightness));
+    const auto alpha = static_cast<sf::Uint8>(std::lround((1.f - b) * 255.f));
+    if (alpha == 0)
+        return;
+    sf::RectangleShape veil(target.getView().getSize());
+    veil.setPosition(target.getView().getCenter() - target.getView().getSize() / 2.f);
+    veil.setFillColor(sf::Color(0, 0, 0, alpha));
+    target.draw(veil);
 }
 
 int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)
@@ -244,7 +278,8 @@ int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)
             name.compare(name.size() - 4, 4, ".png") != 0)
             continue;
         const std::string middle = name.substr(10, name.size() - 14);
-        if (middle.size() > 9 || !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (middle.size() > 9 ||
+            !std::all_of(middle.begin(), middle.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         largest = std::max(largest, std::atoi(middle.c_str()));
     }

@@ -1,6 +1,7 @@
 #include "Effects/SparseSprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace KV
@@ -60,6 +61,30 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
     mBuilt = true;
 }
 
+bool SparseSprite::TexelAligned(const sf::Transform& transform)
+{
+    // A pure whole-pixel shift: every pixel centre lands on a texel centre.
+    const float* m = transform.getMatrix();
+    const auto whole = [](float v) { return v == std::floor(v); };
+    return m[0] == 1.f && m[5] == 1.f && m[1] == 0.f && m[4] == 0.f && whole(m[12]) && whole(m[13]);
+}
+
+void SparseSprite::DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
+                                        const sf::Texture* texture, sf::RenderStates states)
+{
+    // Linear filtering at texel centres returns the texels themselves, but a software
+    // renderer still reads and weighs four of them per pixel; nearest filtering reads one
+    // for the same picture. The texture belongs to the asset manager and is not const there;
+    // it is smooth again before anyone else draws with it.
+    auto* sharp = const_cast<sf::Texture*>(texture);
+    const bool swap = sharp && sharp->isSmooth() && !states.shader && TexelAligned(states.transform);
+    if (swap)
+        sharp->setSmooth(false);
+    target.draw(drawable, states);
+    if (swap)
+        sharp->setSmooth(true);
+}
+
 void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
 {
     if (!mBuilt)
@@ -78,7 +103,7 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
         states.blendMode = sf::BlendNone;
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
-    target.draw(mVertices, states);
+    DrawSharpWhenAligned(target, mVertices, states.texture, states);
 }
 
 } // namespace KV

@@ -27,6 +27,13 @@ public:
     // what lies below, so it is drawn without blending (no read of the frame below).
     bool IsOpaque() const { return mOpaque; }
 
+    // True when the transform only moves by whole pixels (no scale, rotation or fraction).
+    static bool TexelAligned(const sf::Transform& transform);
+    // Draws with nearest filtering when the transform is texel-aligned: the same pixels,
+    // a quarter of the texture reads.
+    static void DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
+                                     const sf::Texture* texture, sf::RenderStates states);
+
 private:
     sf::VertexArray mVertices{sf::Triangles};
     sf::Color mColour = sf::Color::White;

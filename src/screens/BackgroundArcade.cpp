@@ -7,12 +7,22 @@
 #include "screens/GameMain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace KV
 {
+
+namespace
+{
+const std::vector<std::string> kLayerKeys = {
+    "bg_ar_l0",     "bg_ar_l1",     "bg_ar_l2",     "bg_ar_hexagon", "bg_ar_hexagon2", "bg_ar_curvy",
+    "bg_ar_raster", "bg_ar_g1.png", "bg_ar_g2.png", "bg_ar_g3.png",  "bg_ar_g4.png",   "bg_ar_g5.png",
+    "bg_ar_g6.png", "bg_ar_g7.png", "bg_ar_g8.png", "bg_ar_g9.png",  "bg_ar_g10.png"};
+} // namespace
 
 namespace
 {
@@ -74,6 +84,9 @@ void BackgroundArcade::LoadContent()
         mTiles[i].Build(*texture, 32, margin, 1);
     }
 
+    // The five upper and the five lower glows are each summed in one pass.
+    mGlows.Init();
+
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
@@ -89,6 +102,16 @@ void BackgroundArcade::LoadContent()
         mVignetteTiles.Build(*mVignette->getTexture());
     PlaceVignette();
     mCore->mLog << "BackgroundArcade::LoadContent() Content loaded" << std::endl;
+}
+
+void BackgroundArcade::OnActivate()
+{
+    mAssetManager->RestoreTextures(kLayerKeys);
+}
+
+void BackgroundArcade::OnDeactivate()
+{
+    mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
 void BackgroundArcade::UnloadContent()
@@ -128,7 +151,7 @@ void BackgroundArcade::AdvancePhases()
 void BackgroundArcade::Update()
 {
     const sf::Vector2u size = mCore->mWindow.getSize();
-    if (mSparkSystem && mSparkClock.getElapsedTime().asMilliseconds() > 500)
+    if (mSparkSystem && (mSparkSystem->Now() - mLastSparkBurst).asMilliseconds() > 500)
     {
         std::uniform_real_distribution<float> across(-50.f, static_cast<float>(size.x) + 50.f);
         for (int i = 0; i < 3; ++i)
@@ -136,7 +159,7 @@ void BackgroundArcade::Update()
             mSparkSystem->SetPosition(across(mRandom), static_cast<float>(size.y) + 200.f);
             mSparkSystem->Spawn(1);
         }
-        mSparkClock.restart();
+        mLastSparkBurst = mSparkSystem->Now();
     }
     AdvancePhases();
     if (mSwingShader && mSwingShader->mLoaded)
@@ -228,13 +251,15 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
                            {std::cos((t + 5) * 0.125), 255, 0},
                            {std::sin((t + 3) / 9), 215, 40},
                            {std::cos((t + 4) / 14), 125, 130}};
+    std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
     for (int k = 0; k < 5; ++k)
     {
         const float d = 0.2f * (k + 1);
         const double p = upper[k].f * 0.5 + 0.5;
-        DrawLayer(window, 7 + k, sf::Vector2f(300.f + d * s.x, -40.f + d * s.y),
-                  static_cast<int>(p * upper[k].a + upper[k].b), sf::BlendAdd);
+        mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
+        group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
+    mGlows.Draw(window, group);
     const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
                            {std::sin((t + 1) / 3.5), 200, 50},
                            {std::cos((t + 5) / 6), 100, 120},
@@ -244,9 +269,10 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     {
         const float d = 0.2f * (k + 1);
         const double p = lower[k].f * 0.5 + 0.5;
-        DrawLayer(window, 12 + k, sf::Vector2f(w + 40.f + d * s.x, 560.f + d * s.y),
-                  static_cast<int>(p * lower[k].a + lower[k].b), sf::BlendAdd);
+        mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
+        group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
+    mGlows.Draw(window, group);
     mLayers[14]->setScale(1.6f, 1.6f);
     DrawLayer(window, 14,
               sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),

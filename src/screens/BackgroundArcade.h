@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects/GlowGroup.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -30,8 +31,10 @@ public:
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
     void UpdateLayout() override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    // The layers' pictures are decoded only while this backdrop is on show (the menus and the
+    // game never show both backdrops at once).
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     // One update's worth of the three rows' scrolling (also used by tests).
     void AdvancePhases();
@@ -45,7 +48,9 @@ public:
     float mRasterPhase = 0.f;
     float mCurvyPhase = 0.f;
     BGArcadeSystem* mSparkSystem = nullptr;
-    sf::Clock mSparkClock;
+    // When the last spark burst left, on the spark system's clock (real time in the game; a
+    // test or a still capture can give the system a clock of its own).
+    sf::Time mLastSparkBurst;
     ShaderAsset* mSwingShader = nullptr;
     std::mt19937 mRandom;
     sf::Sprite* mVignette = nullptr;
@@ -55,6 +60,7 @@ private:
     // draw the whole sprite.
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
+    GlowGroup mGlows;
     void PlaceVignette();
     void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);

@@ -6,9 +6,17 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace KV
 {
+
+namespace
+{
+const std::vector<std::string> kLayerKeys = {"bg_me_l1.png", "bg_me_l2.png", "bg_me_l3.png",
+                                             "bg_me_l4.png", "bg_me_l5.png", "bg_me_l6.png",
+                                             "bg_me_l7.png", "bg_me_fg1",    "bg_me_fg2"};
+} // namespace
 
 void BackgroundBlue::LoadContent()
 {
@@ -43,6 +51,16 @@ void BackgroundBlue::LoadContent()
         mVignetteTiles.Build(*mVignette->getTexture());
     PlaceLayers();
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
+}
+
+void BackgroundBlue::OnActivate()
+{
+    mAssetManager->RestoreTextures(kLayerKeys);
+}
+
+void BackgroundBlue::OnDeactivate()
+{
+    mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
 void BackgroundBlue::UnloadContent()
@@ -95,10 +113,10 @@ void BackgroundBlue::Update()
     mLayers[2]->setRotation(std::sin(t / 6.f) + 1.f);
     mLayers[3]->setRotation(std::cos(3.f - t / 6.5f) - 1.f);
     mLayers[1]->setPosition(mCenter.x + 40.f * std::sin(t / 10.f), mCenter.y);
-    if (mMoteSystem && mMoteClock.getElapsedTime().asMilliseconds() > 100)
+    if (mMoteSystem && (mMoteSystem->Now() - mLastMotes).asMilliseconds() > 100)
     {
         mMoteSystem->Spawn(6);
-        mMoteClock.restart();
+        mLastMotes = mMoteSystem->Now();
     }
     const sf::Uint8 glow = static_cast<sf::Uint8>(90.f - 70.f * std::sin(t / 5.f));
     mLayers[7]->setColor(sf::Color(255, 255, 255, glow));

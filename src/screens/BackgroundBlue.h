@@ -25,13 +25,16 @@ public:
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
     void UpdateLayout() override;
-    void OnActivate() override {}
-    void OnDeactivate() override {}
+    // The layers' pictures are decoded only while this backdrop is on show (the menus and the
+    // game never show both backdrops at once).
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     sf::Vector2f mCenter;
     std::vector<sf::Sprite*> mLayers;
     BGBlueSystem* mMoteSystem = nullptr;
-    sf::Clock mMoteClock;
+    // When the last motes were spawned, on the mote system's clock.
+    sf::Time mLastMotes;
     sf::Sprite* mVignette = nullptr;
 
 private:

@@ -1,6 +1,7 @@
 #include "screens/GameTutorial.h"
 
 #include "Classes/AssetManager.h"
+#include "Classes/Core.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Platform/Gamepad.h"
@@ -97,14 +98,16 @@ void GameTutorial::Update()
         picture->setColor(colour);
         picture->setPosition(at);
     }
+    mPhase = 1.f - a / 1.5f;
     if (mDarken->mLoaded)
-        mDarken->mAsset->setUniform("phase", 1.f - a / 1.5f);
+        mDarken->mAsset->setUniform("phase", mPhase);
 }
 
 void GameTutorial::Draw(sf::RenderWindow& window)
 {
+    // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
     if (mDarken->mLoaded)
-        mCore->ApplyScreenShader(mDarken->mAsset);
+        Core::DarkenWindow(window, mPhase);
     if (mTutorialMode == 0)
         window.draw(*mArcadePicture);
     else if (mTutorialMode == 1)

@@ -30,6 +30,8 @@ public:
     sf::Sprite* mArcadePicture = nullptr;
     sf::Sprite* mPuzzlePicture = nullptr;
     ShaderAsset* mDarken = nullptr;
+    // The game's brightness behind the picture, 1 = not darkened.
+    float mPhase = 1.f;
 
 private:
     GameMain* Game() const;

@@ -85,6 +85,7 @@ bool OverlayPanel::Step(float heightDivisor)
 
 void OverlayPanel::SetPhase(float phase)
 {
+    mPhase = phase;
     if (mDarken && mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", phase);
 }
@@ -100,8 +101,9 @@ void OverlayPanel::ApplyToSprite(float heightScale)
 
 void OverlayPanel::DrawBackdrop(Core* core, const sf::Vector2f& at)
 {
+    // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
     if (mDarken && mDarken->mLoaded)
-        core->ApplyScreenShader(mDarken->mAsset);
+        Core::DarkenWindow(core->mWindow, mPhase);
     if (mPanel)
     {
         mPanel->setPosition(at);

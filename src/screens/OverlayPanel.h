@@ -55,6 +55,8 @@ public:
     float mScaleY = 0.f;
     sf::Sprite* mPanel = nullptr;
     ShaderAsset* mDarken = nullptr;
+    // The backdrop's brightness, 1 = not darkened.
+    float mPhase = 1.f;
     const sf::Font* mFont = nullptr;
     std::map<std::string, sf::Sprite*> mIcons;
 };

@@ -99,18 +99,9 @@ void PreloadAssets::LoadStage3()
     a.LoadTexture("bg_me_fg1", "bg_me_fg1.png", false)->GetSprite(false);
     a.LoadTexture("bg_me_fg2", "bg_me_fg2.png", false)->GetSprite(false);
     a.LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
-    a.LoadTexture("bg_ar_l0", "bg_ar_l0.png", true);
-    a.LoadTexture("bg_ar_l1", "bg_ar_l1.png", true);
-    a.LoadTexture("bg_ar_l2", "bg_ar_l2.png", true);
-    a.LoadTexture("bg_ar_hexagon", "bg_ar_hexagon.png", true);
-    a.LoadTexture("bg_ar_hexagon2", "bg_ar_hexagon2.png", true);
-    a.LoadTexture("bg_ar_curvy", "bg_ar_curvy.png", true);
-    a.LoadTexture("bg_ar_raster", "bg_ar_raster.png", false);
-    for (int n = 1; n <= 10; ++n)
-    {
-        const std::string file = "bg_ar_g" + std::to_string(n) + ".png";
-        a.LoadTexture(file, file, true);
-    }
+    // The arcade background's pictures (24 MB decoded) are left to that screen: it loads them
+    // when a level first starts and frees them whenever the menus are on show, so the menus
+    // come up sooner and the two backgrounds never sit in memory together.
     a.LoadShader("shader_lilyswing", "swinger.fx");
 }
 

@@ -12,6 +12,10 @@ check_desktop()
     wait_log "Core::Loop() Entering main loop"
     wait_window
     grep -qxF "$line" "$E2E_WORK/log.txt" || fail "$desktop: log lacks '$line'"
+    # Xvfb draws with Mesa's llvmpipe: the game sees a software rasteriser and asks for no
+    # multisampling, and says so.
+    grep -qE '^Core::Init\(\) Renderer ".*llvmpipe.*": software rasteriser, antialiasing level 0$' "$E2E_WORK/log.txt" ||
+        fail "$desktop: no software-renderer line: $(grep -F 'Renderer' "$E2E_WORK/log.txt")"
     local expected
     expected="fullscreen=0
 musicenabled=1

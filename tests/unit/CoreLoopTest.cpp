@@ -210,6 +210,24 @@ TEST(CoreRules, GpuCheckMessage)
               "Your graphics card doesn't support GLSL shaders.\n\n" + advice);
 }
 
+TEST(CoreRules, SoftwareRenderersAreRecognisedByName)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"SwiftShader Device (Subzero)", true},
+        {"GDI Generic", true},
+        {"Microsoft Basic Render Driver", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Core::IsSoftwareRenderer(c.first), c.second) << c.first;
+}
+
 TEST(CoreRules, DefaultDisplaySizeFromTheDesktop)
 {
     struct Case

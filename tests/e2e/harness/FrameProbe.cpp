@@ -5,7 +5,10 @@
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/ParticleSystem.h"
+#include "screens/BackgroundArcade.h"
 #include "screens/GameMain.h"
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,28 +38,62 @@ long PeakMemoryKiB()
             return std::atol(line.c_str() + 6);
     return -1;
 }
+
+// CPU time of the whole process (every thread, the renderer's included), in seconds.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 } // namespace
 
-FrameProbe::FrameProbe(double warmupSeconds, double runSeconds, const std::string& reportPath,
-                       const std::vector<std::string>& hidden)
-    : mWarmup(warmupSeconds), mRun(runSeconds), mReportPath(reportPath), mHidden(hidden)
+FrameProbe::FrameProbe(const Options& options) : mOptions(options) {}
+
+void FrameProbe::FreezeTime()
 {
+    uint32_t seed = 1000;
+    for (ParticleSystem* system : mParticleManager->mSystems)
+    {
+        system->mTimeSource = [this]
+        { return sf::microseconds(static_cast<sf::Int64>(mUpdates) * 1000000 / 120); };
+        system->mEmissionStart = sf::Time::Zero;
+        system->mParticles.clear();
+        system->mRandom.seed(seed++);
+    }
+    if (auto* arcade = dynamic_cast<BackgroundArcade*>(mScreenManager->GetScreen("bg_arcade")))
+        arcade->mRandom.seed(seed++);
 }
 
 void FrameProbe::Update()
 {
+    ++mUpdates;
     auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
-    if (game && game->mActive)
+    if (mOptions.autopilot && game && game->mActive && mOptions.scene == "game")
         Autopilot(*game);
+    if (mOptions.repeatFade && !mCore->mScreenFading)
+    {
+        // Back to black and up again, over and over: every frame pays the fade pass.
+        mCore->mScreenFadeValue = 0.f;
+        mCore->mScreenFadeTarget = 1.f;
+        mCore->mScreenFadeSpeed = 1.f;
+        mCore->mScreenFading = true;
+    }
     // Screens left out of the run, to see what each one costs.
-    for (const std::string& id : mHidden)
+    for (const std::string& id : mOptions.hidden)
         if (TScreen* screen = mScreenManager->GetScreen(id))
             screen->mActive = false;
+    if (mNextStill < mOptions.stillUpdates.size() && mUpdates == mOptions.stillUpdates[mNextStill])
+    {
+        // No further update in this frame: the picture drawn next shows exactly this count.
+        mCore->mAccumulator = 0.0;
+        mCaptureNow = true;
+    }
 }
 
 void FrameProbe::Autopilot(GameMain& game)
 {
-    ++mUpdates;
     if (game.mResultShown)
     {
         // A result ends nothing here: start again at once, as the game-over screen would.
@@ -93,23 +130,41 @@ void FrameProbe::Autopilot(GameMain& game)
     mNextMove = mUpdates + 30; // a quarter of a second between moves
 }
 
+void FrameProbe::Capture(sf::RenderWindow& window)
+{
+    sf::Texture copy;
+    if (copy.create(window.getSize().x, window.getSize().y))
+    {
+        copy.update(window);
+        const std::string path = mOptions.stillPrefix + std::to_string(mUpdates) + ".png";
+        copy.copyToImage().saveToFile(path);
+        mCore->mLog << "FrameProbe::Capture() " << path << std::endl;
+    }
+    mCaptureNow = false;
+    if (++mNextStill >= mOptions.stillUpdates.size() && mOptions.reportPath.empty())
+        mCore->Quit(0);
+}
+
 void FrameProbe::Draw(sf::RenderWindow& window)
 {
-    (void)window;
-    if (mDone)
+    if (mCaptureNow)
+        Capture(window);
+    if (mDone || mOptions.reportPath.empty())
         return;
     const double frameMs = mSinceLastDraw.restart().asMicroseconds() / 1000.0;
     const double elapsed = mSinceStart.getElapsedTime().asSeconds();
-    if (elapsed < mWarmup)
+    if (elapsed < mOptions.warmup)
         return;
     if (!mStarted)
     {
         mStarted = true; // the first interval still holds the warm-up's last frame
+        mCpuAtStart = CpuSeconds();
+        mWallAtStart = elapsed;
         return;
     }
     auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
     Frame f{frameMs, false, false, 0, 0};
-    if (game)
+    if (game && game->mActive)
     {
         f.split = game->SplitVisible();
         f.darken = game->mResult == 2;
@@ -118,7 +173,7 @@ void FrameProbe::Draw(sf::RenderWindow& window)
     for (const ParticleSystem* system : mParticleManager->mSystems)
         f.particles += static_cast<int>(system->mParticles.size());
     mFrames.push_back(f);
-    if (elapsed >= mWarmup + mRun)
+    if (elapsed >= mOptions.warmup + mOptions.run)
     {
         mDone = true;
         Report();
@@ -128,6 +183,8 @@ void FrameProbe::Draw(sf::RenderWindow& window)
 
 void FrameProbe::Report()
 {
+    const double cpu = CpuSeconds() - mCpuAtStart;
+    const double wall = mSinceStart.getElapsedTime().asSeconds() - mWallAtStart;
     std::vector<double> all, calm, split;
     double particles = 0, blocks = 0;
     int maxParticles = 0;
@@ -146,30 +203,44 @@ void FrameProbe::Report()
     const sf::Vector2u size = mCore->mWindow.getSize();
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "window %ux%u, %zu frames in %.1f s\n", size.x, size.y, mFrames.size(),
-                  mRun);
+    std::snprintf(line, sizeof line, "scene %s, window %ux%u, %zu frames in %.1f s (%.1f fps)\n",
+                  mOptions.scene.c_str(), size.x, size.y, mFrames.size(), wall,
+                  mFrames.size() / std::max(wall, 1e-9));
     out << line;
     std::snprintf(line, sizeof line, "all frames:            median %.2f ms, p99 %.2f ms\n",
                   Percentile(all, 0.5), Percentile(all, 0.99));
     out << line;
-    std::snprintf(line, sizeof line, "no effect (%5zu):      median %.2f ms, p99 %.2f ms\n", calm.size(),
-                  Percentile(calm, 0.5), Percentile(calm, 0.99));
-    out << line;
-    std::snprintf(line, sizeof line, "colour split (%5zu):   median %.2f ms, p99 %.2f ms\n", split.size(),
-                  Percentile(split, 0.5), Percentile(split, 0.99));
-    out << line;
-    std::snprintf(line, sizeof line, "well: %.1f blocks on average; particles: %.1f on average, %d at most\n",
-                  blocks / n, particles / n, maxParticles);
+    if (mOptions.scene == "game")
+    {
+        std::snprintf(line, sizeof line, "no effect (%5zu):      median %.2f ms, p99 %.2f ms\n", calm.size(),
+                      Percentile(calm, 0.5), Percentile(calm, 0.99));
+        out << line;
+        std::snprintf(line, sizeof line, "colour split (%5zu):   median %.2f ms, p99 %.2f ms\n", split.size(),
+                      Percentile(split, 0.5), Percentile(split, 0.99));
+        out << line;
+        std::snprintf(line, sizeof line,
+                      "well: %.1f blocks on average; particles: %.1f on average, %d at most\n", blocks / n,
+                      particles / n, maxParticles);
+        out << line;
+    }
+    std::snprintf(line, sizeof line, "CPU: %.2f ms per frame, %.2f CPU-s per s\n", 1000.0 * cpu / n,
+                  cpu / std::max(wall, 1e-9));
     out << line;
     double textureBytes = 0;
+    size_t decoded = 0;
     for (const auto& entry : mAssetManager->mTextures)
-        if (entry.second->mLoaded)
-            textureBytes += 4.0 * entry.second->mAsset->getSize().x * entry.second->mAsset->getSize().y;
-    std::snprintf(line, sizeof line, "peak memory (VmHWM): %.1f MB; textures hold %.1f MB in %zu textures\n",
-                  PeakMemoryKiB() / 1024.0, textureBytes / 1048576.0, mAssetManager->mTextures.size());
+        if (entry.second->mLoaded && entry.second->mAsset)
+        {
+            const sf::Vector2u t = entry.second->mAsset->getSize();
+            textureBytes += 4.0 * t.x * t.y;
+            decoded += t.x * t.y > 0 ? 1 : 0;
+        }
+    std::snprintf(
+        line, sizeof line, "peak memory (VmHWM): %.1f MB; textures hold %.1f MB in %zu of %zu textures\n",
+        PeakMemoryKiB() / 1024.0, textureBytes / 1048576.0, decoded, mAssetManager->mTextures.size());
     out << line;
     mCore->mLog << "FrameProbe::Report()\n" << out.str() << std::flush;
-    std::ofstream(mReportPath) << out.str();
+    std::ofstream(mOptions.reportPath) << out.str();
 }
 
 } // namespace KV

@@ -3,7 +3,8 @@
 //
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
-//                  [--antialiasing N]
+//                  [--antialiasing N] [--scene game|pause|fade|levelselect|mainmenu]
+//                  [--still N1,N2,... PREFIX] [--pace]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -11,13 +12,19 @@
 // turns the frame pacing off, plays automatically and writes frame-time figures to REPORT; --hide keeps a
 // screen ("bg_arcade", "game_main") inactive during that run, to see what it costs, and
 // --antialiasing recreates the window with another multisampling level than the game's, for the
-// same reason.
+// same reason. --scene picks what the run shows: the gameplay screen (played automatically),
+// the pause menu over it, the gameplay screen under a screen-wide fade that starts again
+// whenever it ends, the level selection or the main menu (both over the blue background).
+// --still saves the frame drawn after N fixed updates as PREFIX + N + ".png", on a counted
+// clock with fixed seeds, so that two builds can be compared picture by picture. --pace keeps
+// the game's own frame pacing during a frame-time run (fps and CPU as a player would see them).
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "FrameProbe.h"
 #include "screens/GameMain.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -60,6 +67,8 @@ int main(int argc, char** argv)
     std::string report = "frametime.txt";
     std::vector<std::string> hidden;
     int antialiasing = -1;
+    bool pace = false;
+    FrameProbe::Options probe;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -75,6 +84,22 @@ int main(int argc, char** argv)
             hidden.push_back(argv[++i]);
         else if (a == "--antialiasing" && i + 1 < argc)
             antialiasing = std::atoi(argv[++i]);
+        else if (a == "--scene" && i + 1 < argc)
+            probe.scene = argv[++i];
+        else if (a == "--pace")
+            pace = true;
+        else if (a == "--still" && i + 2 < argc)
+        {
+            std::string list = argv[++i];
+            for (size_t at = 0; at < list.size();)
+            {
+                const size_t comma = list.find(',', at);
+                probe.stillUpdates.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+                at = comma == std::string::npos ? list.size() : comma + 1;
+            }
+            std::sort(probe.stillUpdates.begin(), probe.stillUpdates.end());
+            probe.stillPrefix = argv[++i];
+        }
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -104,24 +129,51 @@ int main(int argc, char** argv)
         }
         c.mGameCore->mGameMode = mode;
         c.mGameCore->mLevelIndex = level - 1;
-        c.mScreenManager->ActivateScreen("game_main", true);
-        auto* game = dynamic_cast<GameMain*>(c.mScreenManager->GetScreen("game_main"));
-        if (game && game->mRandom)
+        const std::string& scene = probe.scene;
+        const bool menus = scene == "levelselect" || scene == "mainmenu";
+        if (menus)
         {
-            // The same seed gives the same pieces for the same moves at the same moments.
-            game->mRandom->seed(seed);
-            game->Restart();
+            // As the preload screen hands over: the blue background, then the menu on top.
+            if (!newSave && scene == "levelselect")
+                c.mGameCore->ResetProgress();
+            c.mScreenManager->ActivateScreen("bg_blue", false);
+            c.mScreenManager->ActivateScreen(scene == "mainmenu" ? "menu_main" : "menu_levelselect", true);
+        }
+        else
+        {
+            c.mScreenManager->ActivateScreen("game_main", true);
+            auto* game = dynamic_cast<GameMain*>(c.mScreenManager->GetScreen("game_main"));
+            if (game && game->mRandom)
+            {
+                // The same seed gives the same pieces for the same moves at the same moments.
+                game->mRandom->seed(seed);
+                game->Restart();
+            }
+            if (scene == "pause")
+            {
+                c.mScreenManager->RemoveFocus(game);
+                c.mScreenManager->ActivateScreen("game_pausemenu", true);
+            }
         }
         if (antialiasing >= 0)
         {
             c.mContextSettings.antialiasingLevel = static_cast<unsigned int>(antialiasing);
             c.ChangeVideoMode(c.mVideoMode, false);
         }
-        if (frametime)
+        const bool still = !probe.stillUpdates.empty();
+        if (frametime || still)
         {
-            c.mFrameSleepMs = 0;
-            c.mScreenManager->RegisterScreen(new FrameProbe(warmup, run, report, hidden), "frame_probe", true,
-                                             false);
+            probe.warmup = warmup;
+            probe.run = run;
+            probe.reportPath = frametime ? report : std::string();
+            probe.hidden = hidden;
+            probe.repeatFade = scene == "fade";
+            if (frametime && !pace)
+                c.mFrameSleepMs = 0;
+            auto* frameProbe = new FrameProbe(probe);
+            c.mScreenManager->RegisterScreen(frameProbe, "frame_probe", true, false);
+            if (still)
+                frameProbe->FreezeTime();
         }
     };
     const int rc = core->Run();
