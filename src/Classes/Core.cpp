@@ -298,7 +298,7 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
                 entry.second->UpdateLayout();
     mAspectDirty = true;
     if (mMessages)
-        mMessages->push_back(0);
+        mMessages->push_back(VideoModeChanged);
 }
 
 AspectRatio Core::GetAspect()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Interfaces/MessageCode.h"
+
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
@@ -44,6 +46,9 @@ public:
     void ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen);
     AspectRatio GetAspect();
     void TakeScreenshot();
+    // Starts the screen-wide fade from `from` to `to` (0 black, 1 normal) at `speed` (1 or 3);
+    // message CoreFadeDone or CoreFadeBlack follows when it arrives.
+    void StartScreenFade(float from, float to, float speed);
 
     // --- pieces of the frame, public so the loop's rules can be exercised one by one ---
     // Window events of one frame (at most 15), the focus test and input polling.

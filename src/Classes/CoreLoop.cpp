@@ -51,10 +51,18 @@ void Core::CreateStartupScreens()
     mScreenManager->RegisterScreen(new MenuCredits(), "menu_credits", false, false);
     mScreenManager->RegisterScreen(new MenuLevelSelect(), "menu_levelselect", false, false);
     mScreenManager->RegisterScreen(new MenuConfirm(), "menu_confirm", false, false);
-    mScreenManager->RegisterScreen(new GameMain(), "game_main", false, false);
-    mScreenManager->RegisterScreen(new GameOver(), "game_over", false, false);
-    mScreenManager->RegisterScreen(new GamePauseMenu(), "game_pausemenu", false, false);
-    mScreenManager->RegisterScreen(new GameTutorial(), "game_tutorial", false, false);
+    // The overlays over the gameplay screen reach it through TGamePlay, handed to them here.
+    auto* game = new GameMain();
+    auto* gameOver = new GameOver();
+    auto* pauseMenu = new GamePauseMenu();
+    auto* tutorial = new GameTutorial();
+    gameOver->mGame = game;
+    pauseMenu->mGame = game;
+    tutorial->mGame = game;
+    mScreenManager->RegisterScreen(game, "game_main", false, false);
+    mScreenManager->RegisterScreen(gameOver, "game_over", false, false);
+    mScreenManager->RegisterScreen(pauseMenu, "game_pausemenu", false, false);
+    mScreenManager->RegisterScreen(tutorial, "game_tutorial", false, false);
     if (mStartupHook)
         mStartupHook(*this);
 }
@@ -186,6 +194,14 @@ int Core::RunFixedUpdates(double frameSeconds)
     return updates;
 }
 
+void Core::StartScreenFade(float from, float to, float speed)
+{
+    mScreenFadeValue = from;
+    mScreenFadeTarget = to;
+    mScreenFadeSpeed = speed;
+    mScreenFading = true;
+}
+
 void Core::UpdateScreenFade()
 {
     const float delta = (mScreenFadeTarget - mScreenFadeValue) / 70.f * mScreenFadeSpeed;
@@ -200,7 +216,7 @@ void Core::UpdateScreenFade()
         mScreenFadeValue = mScreenFadeTarget;
         mScreenFading = false;
         if (mMessages)
-            mMessages->push_back(mScreenFadeTarget == 0.f ? 6 : 5);
+            mMessages->push_back(mScreenFadeTarget == 0.f ? CoreFadeBlack : CoreFadeDone);
     }
     if (mFadeShader && mFadeShader->mAsset)
         mFadeShader->mAsset->setUniform("phase", mScreenFadeValue);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/SaveData.h"
+#include "GameClasses/SaveData.h"
 
 #include <string>
 

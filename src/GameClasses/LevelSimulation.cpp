@@ -5,7 +5,7 @@ namespace KV
 
 namespace
 {
-void CopyModel(const GameCore& from, GameCore& to)
+void CopyModel(const GameModel& from, GameModel& to)
 {
     to.UseLevels(from.mLoader ? from.mLoader->mArcadeLevels : std::vector<LevelRecord>{},
                  from.mLoader ? from.mLoader->mPuzzleLevels : std::vector<LevelRecord>{});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/GameCore.h"
+#include "GameClasses/GameModel.h"
 #include "GameClasses/GameBoard.h"
 
 #include <memory>
@@ -36,7 +36,7 @@ public:
     // A compact text of the resting well, the preview row and the piece counters.
     std::string StateKey() const;
 
-    GameCore mModel;
+    GameModel mModel;
     std::mt19937 mRandom;
     GameBoard mBoard;
     long mUpdates = 0; // fixed updates run so far (120 per second of play)

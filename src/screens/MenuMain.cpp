@@ -310,10 +310,7 @@ void MenuMain::HandleInput()
 void MenuMain::StartQuit()
 {
     mPendingAction = PendingQuit;
-    mCore->mScreenFadeValue = 1.f;
-    mCore->mScreenFadeTarget = 0.f;
-    mCore->mScreenFadeSpeed = 3.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(1.f, 0.f, 3.f);
 }
 
 void MenuMain::StartNewGame(bool playSound)
@@ -395,7 +392,7 @@ void MenuMain::HandleMessage(int32_t message)
             mHasSave = true;
         }
         break;
-    case 6: // the frame is black
+    case CoreFadeBlack:
         if (mPendingAction == PendingLevelSelect)
         {
             mPendingAction = PendingNone;

@@ -106,11 +106,11 @@ int main(int argc, char** argv)
         c.mGameCore->mLevelIndex = level - 1;
         c.mScreenManager->ActivateScreen("game_main", true);
         auto* game = dynamic_cast<GameMain*>(c.mScreenManager->GetScreen("game_main"));
-        if (game && game->mRandom)
+        if (game && game->Board())
         {
             // The same seed gives the same pieces for the same moves at the same moments.
-            game->mRandom->seed(seed);
-            game->Restart();
+            game->mRandom.seed(seed);
+            game->RestartLevel();
         }
         if (antialiasing >= 0)
         {
