@@ -51,8 +51,20 @@ bool LevelSimulation::Settle(int maxUpdates)
     return false;
 }
 
+void LevelSimulation::Wait(int updates)
+{
+    for (int i = 0; i < updates && mBoard.mResult == 0; ++i)
+    {
+        mBoard.FixedUpdate();
+        ++mUpdates;
+    }
+}
+
 bool LevelSimulation::Play(const PlayerMove& move)
 {
+    Wait(move.waitUpdates);
+    if (move.column < 0)
+        return true;
     mBoard.mSelectorColumn = move.column;
     if (move.swap)
     {

@@ -3,7 +3,7 @@
 //
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
-//                  [--antialiasing N]
+//                  [--antialiasing N] [--levels FILE] [--replay LINE --trace OUT]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -11,15 +11,19 @@
 // turns the frame pacing off, plays automatically and writes frame-time figures to REPORT; --hide keeps a
 // screen ("bg_arcade", "game_main") inactive during that run, to see what it costs, and
 // --antialiasing recreates the window with another multisampling level than the game's, for the
-// same reason.
+// same reason. --levels plays from another level file than data/levels.dat. --replay plays a line
+// recorded by tilvan_replay on the gameplay screen and writes its trace to OUT, then quits.
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "FrameProbe.h"
+#include "ReplayLine.h"
+#include "ReplayProbe.h"
 #include "screens/GameMain.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
     std::string report = "frametime.txt";
     std::vector<std::string> hidden;
     int antialiasing = -1;
+    std::string levels, replayLine, tracePath;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -75,6 +80,12 @@ int main(int argc, char** argv)
             hidden.push_back(argv[++i]);
         else if (a == "--antialiasing" && i + 1 < argc)
             antialiasing = std::atoi(argv[++i]);
+        else if (a == "--levels" && i + 1 < argc)
+            levels = argv[++i];
+        else if (a == "--replay" && i + 1 < argc)
+            replayLine = argv[++i];
+        else if (a == "--trace" && i + 1 < argc)
+            tracePath = argv[++i];
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -96,6 +107,8 @@ int main(int argc, char** argv)
         c.mScreenManager->RemoveFocus(c.mScreenManager->GetScreen("preload_assets"));
         if (benchLevel)
             c.mGameCore->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
+        else if (!levels.empty())
+            c.mGameCore->LoadLevels(levels); // the screen's own load then changes nothing
         if (newSave)
         {
             c.mGameCore->ResetProgress();
@@ -116,6 +129,12 @@ int main(int argc, char** argv)
         {
             c.mContextSettings.antialiasingLevel = static_cast<unsigned int>(antialiasing);
             c.ChangeVideoMode(c.mVideoMode, false);
+        }
+        if (!replayLine.empty() && game)
+        {
+            std::ifstream in(replayLine);
+            c.mScreenManager->RegisterScreen(new ReplayProbe(game, replay::ReadLine(in), tracePath),
+                                             "replay_probe", true, false);
         }
         if (frametime)
         {
