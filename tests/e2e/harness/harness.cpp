@@ -107,8 +107,8 @@ int main(int argc, char** argv)
         c.mScreenManager->RemoveFocus(c.mScreenManager->GetScreen("preload_assets"));
         if (benchLevel)
             c.mGameCore->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
-        else if (!levels.empty())
-            c.mGameCore->LoadLevels(levels); // the screen's own load then changes nothing
+        else // loaded before the level index is set: the first load starts at level 1
+            c.mGameCore->LoadLevels(levels.empty() ? "data/levels.dat" : levels);
         if (newSave)
         {
             c.mGameCore->ResetProgress();
