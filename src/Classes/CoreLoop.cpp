@@ -44,25 +44,25 @@ void Core::CreateStartupScreens()
 {
     mLog << "Core::CreateStartupScreens() Adding startup screens..." << std::endl;
     // Registration order is drawing order: backgrounds first, overlays last.
-    mScreenManager->RegisterScreen(new PreloadAssets(), "preload_assets", true, true);
-    mScreenManager->RegisterScreen(new BackgroundArcade(), "bg_arcade", false, false);
-    mScreenManager->RegisterScreen(new BackgroundBlue(), "bg_blue", false, false);
-    mScreenManager->RegisterScreen(new MenuMain(), "menu_main", false, false);
-    mScreenManager->RegisterScreen(new MenuCredits(), "menu_credits", false, false);
-    mScreenManager->RegisterScreen(new MenuLevelSelect(), "menu_levelselect", false, false);
-    mScreenManager->RegisterScreen(new MenuConfirm(), "menu_confirm", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<PreloadAssets>(), "preload_assets", true, true);
+    mScreenManager->RegisterScreen(std::make_unique<BackgroundArcade>(), "bg_arcade", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<BackgroundBlue>(), "bg_blue", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuMain>(), "menu_main", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuCredits>(), "menu_credits", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuLevelSelect>(), "menu_levelselect", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuConfirm>(), "menu_confirm", false, false);
     // The overlays over the gameplay screen reach it through TGamePlay, handed to them here.
-    auto* game = new GameMain();
-    auto* gameOver = new GameOver();
-    auto* pauseMenu = new GamePauseMenu();
-    auto* tutorial = new GameTutorial();
-    gameOver->mGame = game;
-    pauseMenu->mGame = game;
-    tutorial->mGame = game;
-    mScreenManager->RegisterScreen(game, "game_main", false, false);
-    mScreenManager->RegisterScreen(gameOver, "game_over", false, false);
-    mScreenManager->RegisterScreen(pauseMenu, "game_pausemenu", false, false);
-    mScreenManager->RegisterScreen(tutorial, "game_tutorial", false, false);
+    auto game = std::make_unique<GameMain>();
+    auto gameOver = std::make_unique<GameOver>();
+    auto pauseMenu = std::make_unique<GamePauseMenu>();
+    auto tutorial = std::make_unique<GameTutorial>();
+    gameOver->mGame = game.get();
+    pauseMenu->mGame = game.get();
+    tutorial->mGame = game.get();
+    mScreenManager->RegisterScreen(std::move(game), "game_main", false, false);
+    mScreenManager->RegisterScreen(std::move(gameOver), "game_over", false, false);
+    mScreenManager->RegisterScreen(std::move(pauseMenu), "game_pausemenu", false, false);
+    mScreenManager->RegisterScreen(std::move(tutorial), "game_tutorial", false, false);
     if (mStartupHook)
         mStartupHook(*this);
 }
@@ -176,7 +176,7 @@ int Core::RunFixedUpdates(double frameSeconds)
         if (mScreenManager)
             for (auto& entry : mScreenManager->mScreens)
             {
-                TScreen* screen = entry.second;
+                TScreen* screen = entry.second.get();
                 if (!screen->mActive)
                     continue;
                 screen->mTime += 5.f * static_cast<float>(mStepSeconds);
@@ -228,7 +228,7 @@ void Core::DrawFrame()
     if (mScreenManager)
         for (auto& entry : mScreenManager->mScreens)
         {
-            TScreen* screen = entry.second;
+            TScreen* screen = entry.second.get();
             if (mLoadingScreenShown)
             {
                 if (screen->mLoading)

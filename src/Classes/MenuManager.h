@@ -65,8 +65,8 @@ public:
     MenuPageLayout& PageLayout();
     void SetLayout(const MenuPageLayout& layout);
     // The menu takes ownership of the item.
-    void AddMenuItem(MenuItem* item);
-    void AddMenuItemFirst(MenuItem* item);
+    void AddMenuItem(std::unique_ptr<MenuItem> item);
+    void AddMenuItemFirst(std::unique_ptr<MenuItem> item);
     void SelectNext();
     void SelectPrevious();
     // True once for each activation of the item with that id.

@@ -109,12 +109,9 @@ void GameMain::LoadContent()
     mGameCore->LoadLevels("data/levels.dat");
     mItemsLoaded += 1;
 
-    mBlockExplosions = new BlockExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mBlockExplosions);
-    mRowClearExplosions = new RowCExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mRowClearExplosions);
-    mBombExplosions = new BombExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mBombExplosions);
+    mBlockExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<BlockExplosionSystem>());
+    mRowClearExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<RowCExplosionSystem>());
+    mBombExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<BombExplosionSystem>());
 
     mBoard->mSplitPhase = kPi;
     mBoard->mResultShown = false;

@@ -21,11 +21,11 @@ void GamePauseMenu::LoadContent()
     mMenu.SetOwner(this, mCore, &mCore->mWindow);
     mMenu.AddPage("pause_menu");
     PlaceMenu();
-    mMenu.AddMenuItem(new MenuItem("resume", "Resume"));
-    mMenu.AddMenuItem(new MenuItem("restart", "Restart level"));
-    mMenu.AddMenuItem(new MenuItem("backlevel", "Back to level selection"));
-    mMenu.AddMenuItem(new MenuItem("backmenu", "Quit to main menu"));
-    mMenu.AddMenuItem(new MenuItem("quit", "Quit to windows"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("resume", "Resume"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("restart", "Restart level"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("backlevel", "Back to level selection"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("backmenu", "Quit to main menu"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("quit", "Quit to windows"));
     mMenu.FadeIn(1.f);
 
     mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");

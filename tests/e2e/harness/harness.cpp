@@ -103,22 +103,22 @@ int main(int argc, char** argv)
         c.mLog << "Harness: mode " << mode << ", level " << level << ", seed " << seed
                << (benchLevel ? ", crowded test level" : "") << std::endl;
         // Straight to the game: the start-up screen steps aside.
-        c.mScreenManager->DeactivateScreen("preload_assets");
-        c.mScreenManager->RemoveFocus(c.mScreenManager->GetScreen("preload_assets"));
+        c.GetScreenManager()->DeactivateScreen("preload_assets");
+        c.GetScreenManager()->RemoveFocus(c.GetScreenManager()->GetScreen("preload_assets"));
         if (benchLevel)
-            c.mGameCore->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
+            c.GetGameCore()->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
         else // loaded before the level index is set: the first load starts at level 1
-            c.mGameCore->LoadLevels(levels.empty() ? "data/levels.dat" : levels);
+            c.GetGameCore()->LoadLevels(levels.empty() ? "data/levels.dat" : levels);
         if (newSave)
         {
-            c.mGameCore->ResetProgress();
-            c.mGameCore->mSaveData->progress->tutorialArcadeShown = 1;
-            c.mGameCore->mSaveData->progress->tutorialPuzzleShown = 1;
+            c.GetGameCore()->ResetProgress();
+            c.GetGameCore()->mSaveData->progress->tutorialArcadeShown = 1;
+            c.GetGameCore()->mSaveData->progress->tutorialPuzzleShown = 1;
         }
-        c.mGameCore->mGameMode = mode;
-        c.mGameCore->mLevelIndex = level - 1;
-        c.mScreenManager->ActivateScreen("game_main", true);
-        auto* game = dynamic_cast<GameMain*>(c.mScreenManager->GetScreen("game_main"));
+        c.GetGameCore()->mGameMode = mode;
+        c.GetGameCore()->mLevelIndex = level - 1;
+        c.GetScreenManager()->ActivateScreen("game_main", true);
+        auto* game = dynamic_cast<GameMain*>(c.GetScreenManager()->GetScreen("game_main"));
         if (game && game->Board())
         {
             // The same seed gives the same pieces for the same moves at the same moments.
@@ -133,13 +133,13 @@ int main(int argc, char** argv)
         if (!replayLine.empty() && game)
         {
             std::ifstream in(replayLine);
-            c.mScreenManager->RegisterScreen(new ReplayProbe(game, replay::ReadLine(in), tracePath),
+            c.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(new ReplayProbe(game, replay::ReadLine(in), tracePath)),
                                              "replay_probe", true, false);
         }
         if (frametime)
         {
             c.mFrameSleepMs = 0;
-            c.mScreenManager->RegisterScreen(new FrameProbe(warmup, run, report, hidden), "frame_probe", true,
+            c.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(new FrameProbe(warmup, run, report, hidden)), "frame_probe", true,
                                              false);
         }
     };
