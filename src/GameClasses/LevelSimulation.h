@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GameClasses/GameModel.h"
 #include "GameClasses/GameBoard.h"
+#include "GameClasses/GameModel.h"
 
 #include <memory>
 #include <random>

@@ -134,8 +134,9 @@ void GameMain::UnloadContent()
 
 void GameMain::OnActivate()
 {
+    // Before the well exists there is nothing to start: LoadContent runs this again at its end.
     if (!mBoard)
-        return; // LoadContent runs this again once the well exists
+        return;
     mBoard->StartLevel(); // also clears the scores and the shown result
     mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->ActivateScreen("bg_arcade", false);
@@ -260,8 +261,9 @@ void GameMain::ShowResult()
                 select->SelectStage(arcade ? 0 : 1,
                                     arcade ? progress->unlockedArcade : progress->unlockedPuzzle);
         }
-    mCore->mLog << "GameArcade::HandleMessage() Level " << (mBoard->mResult == 2 ? "won" : "lost") << " with score "
-                << mGameCore->mScore << (advanced ? ", next level unlocked" : "") << std::endl;
+    mCore->mLog << "GameArcade::HandleMessage() Level " << (mBoard->mResult == 2 ? "won" : "lost")
+                << " with score " << mGameCore->mScore << (advanced ? ", next level unlocked" : "")
+                << std::endl;
 }
 
 void GameMain::OpenTutorial()
@@ -323,8 +325,9 @@ void GameMain::VibrationStep()
         auto c = [](double v) { return std::max(v, 0.0); };
         const double a = std::min(2.0 * board.mShakeY, 1.0);
         const double x = board.mShakeX;
-        const double left = (std::cos(c(s - 8.0) / 200.45) * 0.5 + 0.5) * std::min(1.5 * x, 1.0) * c(s - 8.5) +
-                            (std::sin(c(s - 8.6) / 300.45) * 0.5 + 0.5) * a * c(s - 8.0);
+        const double left =
+            (std::cos(c(s - 8.0) / 200.45) * 0.5 + 0.5) * std::min(1.5 * x, 1.0) * c(s - 8.5) +
+            (std::sin(c(s - 8.6) / 300.45) * 0.5 + 0.5) * a * c(s - 8.0);
         const double right = (std::sin(c(s - 8.0) / 800.15) * 0.5 + 0.5) * std::min(x, 1.0) * c(s - 8.0) +
                              (std::cos(c(s - 8.4) / 460.55) * 0.5 + 0.5) * a * 0.5 * c(s - 8.4);
         mInputManager->Vibrate(Clamp01(left), Clamp01(right));

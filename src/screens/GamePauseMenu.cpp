@@ -4,8 +4,8 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
-#include "Platform/Gamepad.h"
 #include "Interfaces/TGamePlay.h"
+#include "Platform/Gamepad.h"
 #include "screens/MenuLevelSelect.h"
 
 namespace KV

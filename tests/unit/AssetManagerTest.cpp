@@ -65,10 +65,7 @@ struct AssetFixture : ::testing::Test
         Platform::SetErrorBoxHandler([this](const std::string& caption, const std::string& text)
                                      { boxes.emplace_back(caption, text); });
     }
-    ~AssetFixture() override
-    {
-        Platform::SetErrorBoxHandler(nullptr);
-    }
+    ~AssetFixture() override { Platform::SetErrorBoxHandler(nullptr); }
     std::string Log() const { return test::ReadFile("log.txt"); }
     bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
     void Config(const std::string& key, const std::string& value)
@@ -285,7 +282,6 @@ TEST_F(AssetFixture, MissingLooseFilesLogAndQuitAndOnlySoundsShowTheBox)
 
 namespace
 {
-
 
 struct ShaderFixture : AssetFixture
 {

@@ -60,7 +60,8 @@ struct MenuFixture : ::testing::Test
         core.Adopt(std::make_unique<InputManager>(&core));
         owner = new RecordingScreen(&journal, "owner");
         core.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(owner), "owner", true, true);
-        core.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(new RecordingScreen(&journal, "other")), "other", false, false);
+        core.GetScreenManager()->RegisterScreen(
+            std::unique_ptr<TScreen>(new RecordingScreen(&journal, "other")), "other", false, false);
         menu.SetOwner(owner, &core, nullptr);
         menu.mPointerSource = [this] { return pointer; };
         menu.mButtonHeldSource = [this] { return held; };
@@ -82,7 +83,8 @@ struct MenuFixture : ::testing::Test
         menu.SetLayout(layout);
         menu.AddMenuItem(std::make_unique<MenuItem>("button", "Button"));
         menu.AddMenuItem(std::make_unique<MenuItem>("toggle", "Toggle", &toggle));
-        menu.AddMenuItem(std::make_unique<MenuItem>("choice", "Choice", std::vector<std::string>{"a", "b", "c"}, &choice));
+        menu.AddMenuItem(
+            std::make_unique<MenuItem>("choice", "Choice", std::vector<std::string>{"a", "b", "c"}, &choice));
         menu.AddMenuItem(std::make_unique<MenuItem>("slider", "Slider", &slider));
         menu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "page", "Page", "second"));
         menu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::ScreenLink, "screen", "Screen", "other"));

@@ -48,10 +48,7 @@ struct MusicFixture : ::testing::Test
         core.GetAssetManager()->Init(&core);
         player = new MusicPlayer(&core);
     }
-    ~MusicFixture() override
-    {
-        delete player;
-    }
+    ~MusicFixture() override { delete player; }
     // Loads `count` tracks as "music_s1".. and puts them on the playlist in that order.
     void Tracks(int count)
     {
@@ -65,7 +62,10 @@ struct MusicFixture : ::testing::Test
             player->mPlaylist.push_back(key);
         }
     }
-    sf::Music& Track(int index) { return *core.GetAssetManager()->GetMusic(player->mPlaylist[index])->mAsset; }
+    sf::Music& Track(int index)
+    {
+        return *core.GetAssetManager()->GetMusic(player->mPlaylist[index])->mAsset;
+    }
     // The current track ends; the next frame's Update moves on.
     void EndCurrentAndUpdate()
     {

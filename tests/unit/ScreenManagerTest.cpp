@@ -90,7 +90,7 @@ TEST_F(ScreenFixture, UnknownIdentifiersAreIgnoredSilently)
     EXPECT_EQ(manager->GetScreen("b"), nullptr);
     EXPECT_EQ(manager->GetScreen("A"), nullptr); // exact bytes
     EXPECT_TRUE(journal.empty());
-    core.mLog.flush();
+    core.mLog.Flush();
     const std::string log = ReadFile("log.txt");
     EXPECT_EQ(log.find("Activating"), std::string::npos);
     EXPECT_EQ(log.find("Deactivating"), std::string::npos);
@@ -101,7 +101,7 @@ TEST_F(ScreenFixture, LogLinesNameTheScreens)
     manager->RegisterScreen(std::unique_ptr<TScreen>(Make("x")), "game_main", false, false);
     manager->ActivateScreen("game_main", true);
     manager->DeactivateScreen("game_main");
-    core.mLog.flush();
+    core.mLog.Flush();
     const std::string log = ReadFile("log.txt");
     for (const char* line : {"ScreenManager::RegisterScreen() Registering screen with ID game_main\n",
                              "ScreenManager::ActivateScreen() Activating screen with ID game_main\n",
@@ -133,7 +133,7 @@ TEST_F(ScreenFixture, DestructorUnloadsOnlyLoadedScreens)
     journal.clear();
     core.Adopt(std::unique_ptr<ScreenManager>()); // the manager goes
     EXPECT_EQ(journal, (std::vector<std::string>{"a:unload"}));
-    core.mLog.flush();
+    core.mLog.Flush();
     EXPECT_NE(ReadFile("log.txt").find("ScreenManager::~ScreenManager() Removing existing screens"),
               std::string::npos);
 }

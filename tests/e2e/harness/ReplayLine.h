@@ -41,8 +41,9 @@ inline std::vector<PlayerMove> ReadLine(std::istream& in)
 }
 
 // Everything the rules decide, at one moment: the counters, the result, the selector, the
-// queue, the shakes the lose and Puzzle tests look at, the preview row, every block of the well (type, place, speed, state) in order, and a
-// fingerprint of the generator, so that both runs must also have drawn the same numbers.
+// queue, the shakes the lose and Puzzle tests look at, the preview row, every block of the well (type, place,
+// speed, state) in order, and a fingerprint of the generator, so that both runs must also have drawn the same
+// numbers.
 inline std::string Trace(const std::string& tag, long updates, const GameBoard& board, const GameModel& model,
                          const std::mt19937& random)
 {
@@ -51,8 +52,9 @@ inline std::string Trace(const std::string& tag, long updates, const GameBoard& 
     o << tag << " update " << updates << " result " << board.mResult << " score " << model.mScore << " shown "
       << model.mShownScore << " moves " << model.mMovesLeft << " time " << model.mTimeLeft << " destroy "
       << model.mDestroyLeft << " chain " << model.mChain << " selector " << board.mSelectorColumn << " queue "
-      << static_cast<int>(board.mQueueIndex) << " shake " << board.mShakeStrength << ' ' << board.mShakeX << ' '
-      << board.mShakeY << " blast " << board.mBlastStrength << " swap " << board.mSwapTimer << " preview";
+      << static_cast<int>(board.mQueueIndex) << " shake " << board.mShakeStrength << ' ' << board.mShakeX
+      << ' ' << board.mShakeY << " blast " << board.mBlastStrength << " swap " << board.mSwapTimer
+      << " preview";
     for (const auto& p : board.mPreview)
         o << ' ' << (p ? p->mType : -1);
     o << " blocks " << board.mBlocks.size() << ':';

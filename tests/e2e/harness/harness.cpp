@@ -133,14 +133,16 @@ int main(int argc, char** argv)
         if (!replayLine.empty() && game)
         {
             std::ifstream in(replayLine);
-            c.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(new ReplayProbe(game, replay::ReadLine(in), tracePath)),
-                                             "replay_probe", true, false);
+            c.GetScreenManager()->RegisterScreen(
+                std::unique_ptr<TScreen>(new ReplayProbe(game, replay::ReadLine(in), tracePath)),
+                "replay_probe", true, false);
         }
         if (frametime)
         {
             c.mFrameSleepMs = 0;
-            c.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(new FrameProbe(warmup, run, report, hidden)), "frame_probe", true,
-                                             false);
+            c.GetScreenManager()->RegisterScreen(
+                std::unique_ptr<TScreen>(new FrameProbe(warmup, run, report, hidden)), "frame_probe", true,
+                false);
         }
     };
     const int rc = core->Run();
