@@ -31,7 +31,7 @@ Core::Core(int argc, char** argv)
       mRunning(false), mHasFocus(true), mBackgroundLoading(true), mShowCursor(false), mCursorShown(false),
       mCursorSprite(nullptr)
 {
-    mLog.open("log.txt", std::ios::out | std::ios::trunc);
+    mLog.Open("log.txt");
     mLog << "Core::Core() Core constructor called" << std::endl;
 }
 
@@ -39,7 +39,7 @@ Core::~Core()
 {
     // The managers left (Init stopped early, or a core used without Run) go before the log.
     ReleaseManagers();
-    mLog.close();
+    mLog.Close();
     if (mWindow.isOpen())
         mWindow.close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Log.h"
 #include "Interfaces/MessageCode.h"
 
 #include <SFML/Graphics.hpp>
@@ -93,7 +94,7 @@ public:
     uint32_t mWindowStyle;
     int32_t mExitCode;
     sf::Texture mScreenCopy;
-    std::ofstream mLog;
+    Log mLog;
     int32_t mFrameSleepMs;
     int32_t mUpdatesPerSecond;
     double mAccumulator;

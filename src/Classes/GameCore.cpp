@@ -29,8 +29,8 @@ void GameCore::Init(Core* ptrCore)
     assert(ptrCore != NULL && "Core pointer invalid!");
     mCore = ptrCore;
     mCore->mLog << "GameCore::Init() GameCore initialised." << std::endl;
-    SaveManager::mCore = ptrCore;
-    mLevelLog = &ptrCore->mLog;
+    SaveManager::mLog = &ptrCore->mLog;
+    mLevelLog = &ptrCore->mLog.Stream();
     mSaveData = std::make_unique<SaveData>();
     mSaveTarget = mSaveData.get();
     LoadBindings();
