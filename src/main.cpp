@@ -1,12 +1,11 @@
 #include "Classes/Core.h"
 
 #include <cassert>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    KV::Core* core = new KV::Core(argc, argv);
+    auto core = std::make_unique<KV::Core>(argc, argv);
     assert(core != NULL && "Creation of the app failed");
-    const int32_t exitCode = core->Run();
-    delete core;
-    return exitCode;
+    return core->Run();
 }

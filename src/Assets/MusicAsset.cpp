@@ -42,7 +42,7 @@ void MusicAsset::UnloadAsset()
 void MusicAsset::Play(float volume, float pitch)
 {
     assert(mAsset != NULL && "MusicAsset::Play() Attempting to play unloaded sound");
-    const ConfigManager* config = pCore ? pCore->mConfigManager : nullptr;
+    const ConfigManager* config = pCore ? pCore->GetConfigManager() : nullptr;
     if (config && !config->GetBool("musicenabled"))
         return;
     if (!mLoaded)

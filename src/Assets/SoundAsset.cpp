@@ -54,7 +54,7 @@ void SoundAsset::Play(float volume, float pitch)
     assert(mAsset != NULL && "SoundAsset::Play() Attempting to play unloaded sound");
     if (!mSound)
         return;
-    const ConfigManager* config = pCore ? pCore->mConfigManager : nullptr;
+    const ConfigManager* config = pCore ? pCore->GetConfigManager() : nullptr;
     if (config && !config->GetBool("soundenabled"))
         return;
     if (mLastPlay.getElapsedTime().asMilliseconds() < kMinRestartMs)

@@ -70,7 +70,7 @@ void TextureAsset::Restore(PakReader& reader)
 sf::Sprite* TextureAsset::AdoptSprite(sf::Sprite* sprite)
 {
     assert(sprite != NULL && "TextureAsset::GetSprite() Out of memory creating the sprite");
-    AssetManager* owner = mOwner ? mOwner : (pCore ? pCore->mAssetManager : nullptr);
+    AssetManager* owner = mOwner ? mOwner : (pCore ? pCore->GetAssetManager() : nullptr);
     assert(owner != NULL && "TextureAsset::GetSprite() No asset manager to own the sprite");
     owner->mSprites.push_back(sprite);
     return sprite;

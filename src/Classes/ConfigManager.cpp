@@ -55,13 +55,13 @@ std::string ToText(double value)
 void ConfigManager::Init(Core* ptrCore)
 {
     assert(ptrCore != NULL && "ConfigManager::Init() Invalid core pointer");
-    mCore = ptrCore;
+    mLog = &ptrCore->mLog;
 }
 
-void ConfigManager::Log(const std::string& line) const
+void ConfigManager::LogLine(const std::string& line) const
 {
-    if (mCore)
-        mCore->mLog << line << std::endl;
+    if (mLog)
+        *mLog << line << std::endl;
 }
 
 bool ConfigManager::ReadConfig()
@@ -69,14 +69,14 @@ bool ConfigManager::ReadConfig()
     assert(!mFilename.empty() && "ConfigManager::ReadConfig() Filename has not been set");
     if (mFilename.empty())
     {
-        Log("ConfigManager::ReadConfig() No filename specified.");
+        LogLine("ConfigManager::ReadConfig() No filename specified.");
         return false;
     }
-    Log("ConfigManager::ReadConfig() Opening config file. Filename: " + mFilename);
+    LogLine("ConfigManager::ReadConfig() Opening config file. Filename: " + mFilename);
     std::ifstream file(mFilename, std::ios::binary);
     if (!file.is_open())
     {
-        Log("ConfigManager::ReadConfig() Cannot open config. Filename: " + mFilename);
+        LogLine("ConfigManager::ReadConfig() Cannot open config. Filename: " + mFilename);
         return false;
     }
     std::string line;
@@ -107,7 +107,7 @@ bool ConfigManager::SaveConfig()
     assert(!mFilename.empty() && "ConfigManager::SaveConfig() Filename has not been set");
     if (mFilename.empty())
     {
-        Log("ConfigManager::SaveConfig() No filename specified");
+        LogLine("ConfigManager::SaveConfig() No filename specified");
         return false;
     }
     if (!mDirty)
@@ -118,7 +118,7 @@ bool ConfigManager::SaveConfig()
     // Written beside the old file and renamed over it, so a crash never leaves half a file.
     if (!WriteFileAtomically(mFilename, text))
     {
-        Log("ConfigManager::SaveConfig() Cannot open config, filename: " + mFilename);
+        LogLine("ConfigManager::SaveConfig() Cannot open config, filename: " + mFilename);
         return false;
     }
     mDirty = false;

@@ -8,6 +8,7 @@ namespace KV
 {
 
 class Core;
+class Log;
 
 // Text conversions used with the settings files. Text that is not a number reads as 0
 // (or false); reading skips leading blanks and stops at the first character that does not fit.
@@ -33,13 +34,14 @@ public:
     int32_t GetInt(const std::string& valueID) const;
     bool GetBool(const std::string& valueID) const;
 
-    Core* mCore = nullptr;
+    // Where reads and writes are reported: the core's log, taken at Init.
+    Log* mLog = nullptr;
     std::string mFilename;
     bool mDirty = false;
     std::map<std::string, std::string> mValues;
 
 private:
-    void Log(const std::string& line) const;
+    void LogLine(const std::string& line) const;
 };
 
 } // namespace KV

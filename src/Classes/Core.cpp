@@ -25,21 +25,22 @@ namespace KV
 
 Core::Core(int argc, char** argv)
     : mVideoMode(1280, 720, 32), mContextSettings(0, 0, 0, 2, 0), mWindowStyle(sf::Style::Close), mExitCode(0),
-      mScreenManager(nullptr), mAssetManager(nullptr), mConfigManager(nullptr), mInputManager(nullptr),
-      mMessages(nullptr), mParticleManager(nullptr), mGameCore(nullptr), mMusicPlayer(nullptr), mFrameSleepMs(9),
+      mFrameSleepMs(9),
       mUpdatesPerSecond(120), mAccumulator(0.0), mEscapeQuits(true), mScreenFadeValue(1.f), mScreenFadeTarget(1.f),
       mScreenFading(false), mScreenFadeSpeed(1.f), mFadeShader(nullptr), mStepSeconds(1.0 / 120.0),
       mLoadingScreenShown(false), mAspect(Aspect4x3), mAspectDirty(true), mArgc(argc), mArgv(argv), mGpuCheck(true),
       mRunning(false), mHasFocus(true), mBackgroundLoading(true), mShowCursor(false), mCursorShown(false),
       mCursorSprite(nullptr)
 {
-    mLog.open("log.txt", std::ios::out | std::ios::trunc);
+    mLog.Open("log.txt");
     mLog << "Core::Core() Core constructor called" << std::endl;
 }
 
 Core::~Core()
 {
-    mLog.close();
+    // The managers left (Init stopped early, or a core used without Run) go before the log.
+    ReleaseManagers();
+    mLog.Close();
     if (mWindow.isOpen())
         mWindow.close();
 }
@@ -84,7 +85,7 @@ std::string Core::GpuCheckMessage(unsigned int maxTextureSize, bool shadersAvail
 void Core::Init()
 {
     mLog << "Core::Init() Initializing core" << std::endl;
-    mConfigManager = new ConfigManager();
+    mConfigManager = std::make_unique<ConfigManager>();
     mConfigManager->Init(this);
     LoadSettings();
     HandleCommandLine();
@@ -102,7 +103,7 @@ void Core::Init()
             mLog << "\n===================================================\n"
                  << "Core::Init() Fatal error! " << message << "\n"
                  << "===================================================" << std::endl;
-            Platform::ShowErrorBox("Fatal Error", message, &mLog);
+            Platform::ShowErrorBox("Fatal Error", message, &mLog.Stream());
             Quit(-3);
             return;
         }
@@ -132,20 +133,22 @@ void Core::Init()
     mWindow.clear(sf::Color(0, 0, 0, 255));
     mWindow.display();
 
-    mScreenManager = new ScreenManager(this);
-    mAssetManager = new AssetManager();
+    mAssetManager = std::make_unique<AssetManager>();
     mAssetManager->Init(this);
     mAssetManager->OpenTexturePak("data/textures.kpk");
     mAssetManager->OpenShaderPak("data/shaders.kpk", kShaderPakKey);
-    mInputManager = new InputManager(this);
+    mInputManager = std::make_unique<InputManager>(this);
     mLog << "InputManager::Init() InputManager initialized." << std::endl;
-    mParticleManager = new ParticleManager(&mWindow, this);
+    mParticleManager = std::make_unique<ParticleManager>(&mWindow, this);
     mLog << "ParticleManager::Init() ParticleManager initialized" << std::endl;
-    mMessages = new MessageQueue();
-    mGameCore = new GameCore();
+    mMessages = std::make_unique<MessageQueue>();
+    mGameCore = std::make_unique<GameCore>();
     mGameCore->Init(this);
-    mMusicPlayer = new MusicPlayer(this);
+    mMusicPlayer = std::make_unique<MusicPlayer>(this);
     mLog << "MusicPlayer::Init() MusicPlayer initialized." << std::endl;
+    // The screens are registered later (CreateStartupScreens); their manager is made last so
+    // that it is the first to go.
+    mScreenManager = std::make_unique<ScreenManager>(this);
     mFadeShader = mAssetManager->LoadShader("shader_fade", "fade.fx");
     mFadeShader->mAsset->setUniform("phase", 1.f);
     mShowCursor = false;
@@ -278,26 +281,55 @@ void Core::HandleCommandLine()
 void Core::Cleanup()
 {
     mLog << "Core::Cleanup() Doing the cleanup" << std::endl;
-    delete mGameCore;
-    mGameCore = nullptr;
-    delete mScreenManager;
-    mScreenManager = nullptr;
-    delete mAssetManager;
-    mAssetManager = nullptr;
+    ReleaseManagers();
+    mLog << "Core::Cleanup() Cleanup complete" << std::endl;
+}
+
+void Core::ReleaseManagers()
+{
+    // Reverse start-up order, the order their declaration gives them: screens first (they
+    // unload through the other managers), the settings last.
+    mScreenManager.reset();
+    mMusicPlayer.reset();
+    mGameCore.reset();
+    mMessages.reset();
+    mParticleManager.reset();
+    mInputManager.reset();
+    mAssetManager.reset();
     // The fade shader and the cursor belonged to the asset manager.
     mFadeShader = nullptr;
     mCursorSprite = nullptr;
-    delete mConfigManager;
-    mConfigManager = nullptr;
-    delete mInputManager;
-    mInputManager = nullptr;
-    delete mMessages;
-    mMessages = nullptr;
-    delete mParticleManager;
-    mParticleManager = nullptr;
-    delete mMusicPlayer;
-    mMusicPlayer = nullptr;
-    mLog << "Core::Cleanup() Cleanup complete" << std::endl;
+    mConfigManager.reset();
+}
+
+void Core::Adopt(std::unique_ptr<ConfigManager> manager)
+{
+    mConfigManager = std::move(manager);
+}
+
+void Core::Adopt(std::unique_ptr<AssetManager> manager)
+{
+    mAssetManager = std::move(manager);
+}
+
+void Core::Adopt(std::unique_ptr<InputManager> manager)
+{
+    mInputManager = std::move(manager);
+}
+
+void Core::Adopt(std::unique_ptr<MessageQueue> queue)
+{
+    mMessages = std::move(queue);
+}
+
+void Core::Adopt(std::unique_ptr<GameCore> model)
+{
+    mGameCore = std::move(model);
+}
+
+void Core::Adopt(std::unique_ptr<ScreenManager> manager)
+{
+    mScreenManager = std::move(manager);
 }
 
 void Core::Quit(int32_t code)
@@ -336,7 +368,7 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
                 entry.second->UpdateLayout();
     mAspectDirty = true;
     if (mMessages)
-        mMessages->push_back(0);
+        mMessages->push_back(VideoModeChanged);
 }
 
 AspectRatio Core::GetAspect()

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Classes/Log.h"
+#include "Interfaces/MessageCode.h"
+
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,9 @@ public:
     void ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen);
     AspectRatio GetAspect();
     void TakeScreenshot();
+    // Starts the screen-wide fade from `from` to `to` (0 black, 1 normal) at `speed` (1 or 3);
+    // message CoreFadeDone or CoreFadeBlack follows when it arrives.
+    void StartScreenFade(float from, float to, float speed);
 
     // --- pieces of the frame, public so the loop's rules can be exercised one by one ---
     // Window events of one frame (at most 15), the focus test and input polling.
@@ -58,6 +65,23 @@ public:
     int RunFixedUpdates(double frameSeconds);
     // One fixed-update step of the screen-wide fade.
     void UpdateScreenFade();
+    // The managers the core owns; null before Init and after the cleanup.
+    ConfigManager* GetConfigManager() const { return mConfigManager.get(); }
+    AssetManager* GetAssetManager() const { return mAssetManager.get(); }
+    InputManager* GetInputManager() const { return mInputManager.get(); }
+    ParticleManager* GetParticleManager() const { return mParticleManager.get(); }
+    MessageQueue* GetMessages() const { return mMessages.get(); }
+    GameCore* GetGameCore() const { return mGameCore.get(); }
+    MusicPlayer* GetMusicPlayer() const { return mMusicPlayer.get(); }
+    ScreenManager* GetScreenManager() const { return mScreenManager.get(); }
+    // A core used without Run (the unit tests) is handed the managers it needs one by one.
+    void Adopt(std::unique_ptr<ConfigManager> manager);
+    void Adopt(std::unique_ptr<AssetManager> manager);
+    void Adopt(std::unique_ptr<InputManager> manager);
+    void Adopt(std::unique_ptr<MessageQueue> queue);
+    void Adopt(std::unique_ptr<GameCore> model);
+    void Adopt(std::unique_ptr<ScreenManager> manager);
+
     // The graphics check's message text; empty when the card is good enough.
     static std::string GpuCheckMessage(unsigned int maxTextureSize, bool shadersAvailable);
     // Default display size for a desktop of the given size, with the log line that names it.
@@ -75,15 +99,7 @@ public:
     uint32_t mWindowStyle;
     int32_t mExitCode;
     sf::Texture mScreenCopy;
-    ScreenManager* mScreenManager;
-    AssetManager* mAssetManager;
-    ConfigManager* mConfigManager;
-    InputManager* mInputManager;
-    MessageQueue* mMessages;
-    ParticleManager* mParticleManager;
-    GameCore* mGameCore;
-    MusicPlayer* mMusicPlayer;
-    std::ofstream mLog;
+    Log mLog;
     int32_t mFrameSleepMs;
     int32_t mUpdatesPerSecond;
     double mAccumulator;
@@ -118,6 +134,17 @@ public:
     sf::Time mNextFrameAt;
 
 private:
+    // The managers, declared in start-up order, so that they go in reverse by themselves. The
+    // screen manager comes last: the screens unload while every other manager still exists.
+    std::unique_ptr<ConfigManager> mConfigManager;
+    std::unique_ptr<AssetManager> mAssetManager;
+    std::unique_ptr<InputManager> mInputManager;
+    std::unique_ptr<ParticleManager> mParticleManager;
+    std::unique_ptr<MessageQueue> mMessages;
+    std::unique_ptr<GameCore> mGameCore;
+    std::unique_ptr<MusicPlayer> mMusicPlayer;
+    std::unique_ptr<ScreenManager> mScreenManager;
+
     // The window icon, kept to give a re-created window the same icon.
     sf::Image mWindowIcon;
 
@@ -127,6 +154,7 @@ private:
     void CreateStartupScreens();
     void Loop();
     void Cleanup();
+    void ReleaseManagers();
     void DrawFrame();
     // Sleeps what is left of this frame's share of the display's refresh (see Loop).
     void PaceFrame();
@@ -140,6 +168,7 @@ private:
     // True when a screen may see events, messages and input: active, no background load
     // showing, and activated at least 50 ms ago.
     bool ScreenReady(const TScreen* screen) const;
+    bool ScreenReady(const std::unique_ptr<TScreen>& screen) const { return ScreenReady(screen.get()); }
 };
 
 } // namespace KV

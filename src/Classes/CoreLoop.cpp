@@ -44,17 +44,25 @@ void Core::CreateStartupScreens()
 {
     mLog << "Core::CreateStartupScreens() Adding startup screens..." << std::endl;
     // Registration order is drawing order: backgrounds first, overlays last.
-    mScreenManager->RegisterScreen(new PreloadAssets(), "preload_assets", true, true);
-    mScreenManager->RegisterScreen(new BackgroundArcade(), "bg_arcade", false, false);
-    mScreenManager->RegisterScreen(new BackgroundBlue(), "bg_blue", false, false);
-    mScreenManager->RegisterScreen(new MenuMain(), "menu_main", false, false);
-    mScreenManager->RegisterScreen(new MenuCredits(), "menu_credits", false, false);
-    mScreenManager->RegisterScreen(new MenuLevelSelect(), "menu_levelselect", false, false);
-    mScreenManager->RegisterScreen(new MenuConfirm(), "menu_confirm", false, false);
-    mScreenManager->RegisterScreen(new GameMain(), "game_main", false, false);
-    mScreenManager->RegisterScreen(new GameOver(), "game_over", false, false);
-    mScreenManager->RegisterScreen(new GamePauseMenu(), "game_pausemenu", false, false);
-    mScreenManager->RegisterScreen(new GameTutorial(), "game_tutorial", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<PreloadAssets>(), "preload_assets", true, true);
+    mScreenManager->RegisterScreen(std::make_unique<BackgroundArcade>(), "bg_arcade", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<BackgroundBlue>(), "bg_blue", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuMain>(), "menu_main", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuCredits>(), "menu_credits", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuLevelSelect>(), "menu_levelselect", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuConfirm>(), "menu_confirm", false, false);
+    // The overlays over the gameplay screen reach it through TGamePlay, handed to them here.
+    auto game = std::make_unique<GameMain>();
+    auto gameOver = std::make_unique<GameOver>();
+    auto pauseMenu = std::make_unique<GamePauseMenu>();
+    auto tutorial = std::make_unique<GameTutorial>();
+    gameOver->mGame = game.get();
+    pauseMenu->mGame = game.get();
+    tutorial->mGame = game.get();
+    mScreenManager->RegisterScreen(std::move(game), "game_main", false, false);
+    mScreenManager->RegisterScreen(std::move(gameOver), "game_over", false, false);
+    mScreenManager->RegisterScreen(std::move(pauseMenu), "game_pausemenu", false, false);
+    mScreenManager->RegisterScreen(std::move(tutorial), "game_tutorial", false, false);
     if (mStartupHook)
         mStartupHook(*this);
 }
@@ -188,7 +196,7 @@ int Core::RunFixedUpdates(double frameSeconds)
         if (mScreenManager)
             for (auto& entry : mScreenManager->mScreens)
             {
-                TScreen* screen = entry.second;
+                TScreen* screen = entry.second.get();
                 if (!screen->mActive)
                     continue;
                 screen->mTime += 5.f * static_cast<float>(mStepSeconds);
@@ -206,6 +214,14 @@ int Core::RunFixedUpdates(double frameSeconds)
     return updates;
 }
 
+void Core::StartScreenFade(float from, float to, float speed)
+{
+    mScreenFadeValue = from;
+    mScreenFadeTarget = to;
+    mScreenFadeSpeed = speed;
+    mScreenFading = true;
+}
+
 void Core::UpdateScreenFade()
 {
     const float delta = (mScreenFadeTarget - mScreenFadeValue) / 70.f * mScreenFadeSpeed;
@@ -220,7 +236,7 @@ void Core::UpdateScreenFade()
         mScreenFadeValue = mScreenFadeTarget;
         mScreenFading = false;
         if (mMessages)
-            mMessages->push_back(mScreenFadeTarget == 0.f ? 6 : 5);
+            mMessages->push_back(mScreenFadeTarget == 0.f ? CoreFadeBlack : CoreFadeDone);
     }
     if (mFadeShader && mFadeShader->mAsset)
         mFadeShader->mAsset->setUniform("phase", mScreenFadeValue);
@@ -232,7 +248,7 @@ void Core::DrawFrame()
     if (mScreenManager)
         for (auto& entry : mScreenManager->mScreens)
         {
-            TScreen* screen = entry.second;
+            TScreen* screen = entry.second.get();
             if (mLoadingScreenShown)
             {
                 if (screen->mLoading)

@@ -7,7 +7,10 @@
 namespace KV
 {
 
-GameCore::GameCore() = default;
+GameCore::GameCore()
+{
+    mSaveGame = this;
+}
 
 GameCore::~GameCore() = default;
 
@@ -26,8 +29,8 @@ void GameCore::Init(Core* ptrCore)
     assert(ptrCore != NULL && "Core pointer invalid!");
     mCore = ptrCore;
     mCore->mLog << "GameCore::Init() GameCore initialised." << std::endl;
-    SaveManager::mCore = ptrCore;
-    mLevelLog = &ptrCore->mLog;
+    SaveManager::mLog = &ptrCore->mLog;
+    mLevelLog = &ptrCore->mLog.Stream();
     mSaveData = std::make_unique<SaveData>();
     mSaveTarget = mSaveData.get();
     LoadBindings();
@@ -50,6 +53,12 @@ void GameCore::LoadBindings()
     // Writes only when a default had to be added; the store writes through a temporary file.
     mBindingsConfig.SaveConfig();
     mCore->mLog << "GameCore::LoadBindings() Keybindings loaded" << std::endl;
+}
+
+bool GameCore::SaveGame()
+{
+    mPath = "savegame.kvs";
+    return Save();
 }
 
 int32_t GameCore::GetBinding(const std::string& name) const

@@ -2,7 +2,8 @@
 
 #include "Classes/ConfigManager.h"
 #include "Classes/SaveManager.h"
-#include "GameClasses/LevelManager.h"
+#include "GameClasses/GameModel.h"
+#include "Interfaces/MessageCode.h"
 
 #include <cstdint>
 #include <map>
@@ -14,25 +15,14 @@ namespace KV
 
 class Core;
 
-// Message codes the game model posts to the core's queue.
-enum GameMessage : int32_t
-{
-    GameWon = 3,
-    GameLost = 4,
-    SoundDrop = 14,
-    SoundHit = 15,
-    SoundExplosion = 16,
-    SoundRowClear = 17,
-    SoundBomb = 18
-};
-
-// The game model that lives as long as the program: levels and the current mode and level,
-// the save game, the counters of the running level and the player's bindings.
-class GameCore : public LevelManager, public SaveManager
+// The game model that lives as long as the program: the rules' model (levels, the current mode
+// and level, the counters of the running level, the progress) with the save file it is written
+// to and the player's bindings.
+class GameCore : public GameModel, public SaveManager, public TSaveGame
 {
 public:
     GameCore();
-    virtual ~GameCore();
+    ~GameCore() override;
 
     void Init(Core* ptrCore);
     void LoadBindings();
@@ -40,14 +30,9 @@ public:
     int32_t GetBinding(const std::string& name) const;
     // The bindings file's keys with their defaults.
     static const std::map<std::string, int32_t>& DefaultBindings();
+    // Writes the progress to "savegame.kvs" (what the rules call after a win or a tutorial).
+    bool SaveGame() override;
 
-    int32_t mMovesLeft = 0;
-    int32_t mTimeLeft = 0;
-    int32_t mDestroyLeft = 0;
-    int32_t mShownScore = 0;
-    int32_t mScore = 0;
-    int32_t mChain = 0;
-    std::unique_ptr<SaveData> mSaveData;
     bool mMouseInUse = false;
     Core* mCore = nullptr;
     ConfigManager mBindingsConfig;

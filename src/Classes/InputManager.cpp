@@ -10,7 +10,7 @@ namespace KV
 {
 
 InputManager::InputManager(Core* ptrCore)
-    : mCore(ptrCore), mWheelDelta(0), mPadState(new PadState()), mPadPrevButtons(0), mPadButtons(0),
+    : mCore(ptrCore), mWheelDelta(0), mPadState(std::make_unique<PadState>()), mPadPrevButtons(0), mPadButtons(0),
       mLeftTriggerLatched(false), mRightTriggerLatched(false), mLatchLX(0), mLatchLY(0), mLatchRX(0),
       mLatchRY(0), mLX(0.0), mLY(0.0), mRX(0.0), mRY(0.0), mPadActive(false), mMotorsRunning(false)
 {
@@ -19,11 +19,7 @@ InputManager::InputManager(Core* ptrCore)
     mPadActive = ReadPad();
 }
 
-InputManager::~InputManager()
-{
-    delete mPadState;
-    mPadState = nullptr;
-}
+InputManager::~InputManager() = default;
 
 bool InputManager::ReadPad()
 {
@@ -249,8 +245,8 @@ int32_t InputManager::LookUpBinding(const std::string& name) const
 {
     if (mBindingLookup)
         return mBindingLookup(name);
-    if (mCore && mCore->mGameCore)
-        return mCore->mGameCore->GetBinding(name);
+    if (mCore && mCore->GetGameCore())
+        return mCore->GetGameCore()->GetBinding(name);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace KV
@@ -74,7 +75,7 @@ public:
     std::map<int32_t, bool> mKeysReleased;
     std::map<int32_t, bool> mMouseDown;
     int32_t mWheelDelta;
-    PadState* mPadState;
+    std::unique_ptr<PadState> mPadState;
     uint16_t mPadPrevButtons;
     uint16_t mPadButtons;
     bool mLeftTriggerLatched;

@@ -97,20 +97,20 @@ void MenuManager::RefreshItemList()
         mItems.push_back(item.get());
 }
 
-void MenuManager::AddMenuItem(MenuItem* item)
+void MenuManager::AddMenuItem(std::unique_ptr<MenuItem> item)
 {
     assert(item != NULL && "MenuManager::AddMenuItem() MenuItem provided is null");
     assert(mPageIndex >= 0 && "MenuManager::AddMenuItem() No page to add the item to");
-    mPages[static_cast<std::size_t>(mPageIndex)].items.emplace_back(item);
+    mPages[static_cast<std::size_t>(mPageIndex)].items.push_back(std::move(item));
     RefreshItemList();
 }
 
-void MenuManager::AddMenuItemFirst(MenuItem* item)
+void MenuManager::AddMenuItemFirst(std::unique_ptr<MenuItem> item)
 {
     assert(item != NULL && "MenuManager::AddMenuItem() MenuItem provided is null");
     assert(mPageIndex >= 0 && "MenuManager::AddMenuItem() No page to add the item to");
     auto& items = mPages[static_cast<std::size_t>(mPageIndex)].items;
-    items.emplace(items.begin(), item);
+    items.insert(items.begin(), std::move(item));
     RefreshItemList();
     // The selection stays on the item it was on.
     if (selected >= 0)
@@ -326,7 +326,7 @@ void MenuManager::Update()
     // Activation of the selected item.
     if (!mOwner || !mOwner->mFocused || mPageClock.getElapsedTime().asMilliseconds() < kActivationGuardMs)
         return;
-    InputManager* input = mCore ? mCore->mInputManager : nullptr;
+    InputManager* input = mCore ? mCore->GetInputManager() : nullptr;
     if (!input)
         return;
     if (selected < 0 || selected >= static_cast<int>(mItems.size()))
@@ -433,8 +433,8 @@ void MenuManager::Record(const std::string& id)
 
 void MenuManager::Post(int32_t message)
 {
-    if (mCore && mCore->mMessages)
-        mCore->mMessages->push_back(message);
+    if (mCore && mCore->GetMessages())
+        mCore->GetMessages()->push_back(message);
 }
 
 sf::Vector2f MenuManager::GetItemPosition(int index, bool captionOnly) const

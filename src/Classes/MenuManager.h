@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/MenuItem.h"
+#include "Interfaces/MessageCode.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -16,16 +17,6 @@ namespace KV
 class Core;
 class TScreen;
 
-// What the menu posts to the core's message queue; every active screen receives them.
-enum MenuMessage : int32_t
-{
-    MenuFadeInStarted = 8,
-    MenuFadeOutStarted = 9,
-    MenuFadeInDone = 10,
-    MenuFadeOutDone = 11,
-    MenuSelectionMoved = 12
-};
-
 // Where a page is drawn and how its lines are spaced.
 struct MenuPageLayout
 {
@@ -40,7 +31,7 @@ struct MenuPageLayout
 // A vertical text menu that a screen embeds: named pages of items, one selected item,
 // keyboard, gamepad and mouse navigation, value editing, a fade of the whole menu and drawing
 // with drop shadows. It never calls back into its screen: the screen polls WasActivated and
-// reacts to the MenuMessage codes. The screen reads Up/Down itself and calls SelectPrevious /
+// reacts to the menu's MessageCode values. The screen reads Up/Down itself and calls SelectPrevious /
 // SelectNext; Update does hover, dragging and confirm/left/right of the selected item.
 class MenuManager
 {
@@ -74,8 +65,8 @@ public:
     MenuPageLayout& PageLayout();
     void SetLayout(const MenuPageLayout& layout);
     // The menu takes ownership of the item.
-    void AddMenuItem(MenuItem* item);
-    void AddMenuItemFirst(MenuItem* item);
+    void AddMenuItem(std::unique_ptr<MenuItem> item);
+    void AddMenuItemFirst(std::unique_ptr<MenuItem> item);
     void SelectNext();
     void SelectPrevious();
     // True once for each activation of the item with that id.

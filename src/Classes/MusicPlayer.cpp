@@ -18,11 +18,11 @@ MusicPlayer::~MusicPlayer() = default;
 
 MusicAsset* MusicPlayer::CurrentTrack() const
 {
-    if (mPlaylist.empty() || !mCore || !mCore->mAssetManager)
+    if (mPlaylist.empty() || !mCore || !mCore->GetAssetManager())
         return nullptr;
     if (mCurrent < 0 || mCurrent >= static_cast<int32_t>(mPlaylist.size()))
         return nullptr;
-    MusicAsset* track = mCore->mAssetManager->GetMusic(mPlaylist[static_cast<size_t>(mCurrent)]);
+    MusicAsset* track = mCore->GetAssetManager()->GetMusic(mPlaylist[static_cast<size_t>(mCurrent)]);
     // A key that names no loaded track plays nothing rather than crashing.
     return track && track->mAsset ? track : nullptr;
 }
@@ -55,7 +55,7 @@ void MusicPlayer::Update()
 {
     if (mPlaylist.empty())
         return;
-    if (mCore && mCore->mConfigManager && !mCore->mConfigManager->GetBool("musicenabled"))
+    if (mCore && mCore->GetConfigManager() && !mCore->GetConfigManager()->GetBool("musicenabled"))
         return;
     if (CurrentStatus() != sf::SoundSource::Playing)
         NextTrack();

@@ -12,13 +12,13 @@ ParticleManager::ParticleManager(sf::RenderWindow* window, Core* ptrCore) : mWin
 
 ParticleManager::~ParticleManager()
 {
-    for (ParticleSystem* system : mSystems)
-        delete system;
     mSystems.clear();
+    mOwned.clear();
 }
 
-void ParticleManager::RegisterParticleSystem(ParticleSystem* system)
+void ParticleManager::RegisterParticleSystem(std::unique_ptr<ParticleSystem> owned)
 {
+    ParticleSystem* system = owned.get();
     if (mCore)
         mCore->mLog << "ParticleManager::RegisterParticleSystem() Registering new system" << std::endl;
     assert(system != NULL && "ParticleManager::RegisterParticleSystem() ParticleSystem given is null");
@@ -26,6 +26,7 @@ void ParticleManager::RegisterParticleSystem(ParticleSystem* system)
     system->mWindow = mWindow;
     system->LoadContent();
     mSystems.push_back(system);
+    mOwned.push_back(std::move(owned));
 }
 
 void ParticleManager::Update()

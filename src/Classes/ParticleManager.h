@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace KV
@@ -21,14 +22,25 @@ public:
     ParticleManager& operator=(const ParticleManager&) = delete;
 
     // Takes ownership, hands the system the core and the window and loads its textures.
-    void RegisterParticleSystem(ParticleSystem* system);
+    void RegisterParticleSystem(std::unique_ptr<ParticleSystem> system);
+    // The same for a system of a known kind; returns it for the caller's use.
+    template <typename T> T* RegisterParticleSystem(std::unique_ptr<T> system)
+    {
+        T* raw = system.get();
+        RegisterParticleSystem(std::unique_ptr<ParticleSystem>(std::move(system)));
+        return raw;
+    }
     void Update();
     void Draw();
     bool HasSystems() const { return !mSystems.empty(); }
 
     sf::RenderWindow* mWindow;
     Core* mCore;
+    // In registration order, the order they are updated and drawn in.
     std::vector<ParticleSystem*> mSystems;
+
+private:
+    std::vector<std::unique_ptr<ParticleSystem>> mOwned;
 };
 
 } // namespace KV

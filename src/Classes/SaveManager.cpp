@@ -1,6 +1,6 @@
 #include "Classes/SaveManager.h"
 
-#include "Classes/Core.h"
+#include "Classes/Log.h"
 #include "Platform/AtomicFile.h"
 
 #include <cstring>
@@ -68,14 +68,14 @@ bool SaveManager::Save()
     const std::string bytes = Encode(*mSaveTarget);
     if (bytes.empty())
     {
-        if (mCore)
-            mCore->mLog << "SaveManager::Save() No progress to save, keeping " << mPath << std::endl;
+        if (mLog)
+            *mLog << "SaveManager::Save() No progress to save, keeping " << mPath << std::endl;
         return false;
     }
     if (!WriteFileAtomically(mPath, bytes))
     {
-        if (mCore)
-            mCore->mLog << "SaveManager::Save() Cannot write " << mPath << std::endl;
+        if (mLog)
+            *mLog << "SaveManager::Save() Cannot write " << mPath << std::endl;
         return false;
     }
     return true;
@@ -91,8 +91,8 @@ bool SaveManager::Load()
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!Decode(bytes, *mSaveTarget))
     {
-        if (mCore)
-            mCore->mLog << "SaveManager::Load() Not a valid save file: " << mPath << std::endl;
+        if (mLog)
+            *mLog << "SaveManager::Load() Not a valid save file: " << mPath << std::endl;
         return false;
     }
     return true;

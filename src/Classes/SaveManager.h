@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Classes/SaveData.h"
+#include "GameClasses/SaveData.h"
 
 #include <string>
 
 namespace KV
 {
 
-class Core;
+class Log;
 
 // Reads and writes the save game "savegame.kvs" (magic "KVS\0", 6 progress bytes, a 16-bit
 // name length and the name, little-endian).
@@ -29,7 +29,8 @@ public:
     // Decodes a whole save file into `data`; false (and `data` untouched) when it is not one.
     static bool Decode(const std::string& bytes, SaveData& data);
 
-    Core* mCore = nullptr;
+    // Where a failed write or a damaged save is reported; may be null.
+    Log* mLog = nullptr;
     std::string mPath;
     // The game model's save data; set by GameCore::Init (or by a caller working without one).
     SaveData* mSaveTarget = nullptr;

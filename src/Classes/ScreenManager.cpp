@@ -6,18 +6,19 @@
 namespace KV
 {
 
-void ScreenManager::RegisterScreen(TScreen* screen, const std::string& id, bool activate, bool focus)
+void ScreenManager::RegisterScreen(std::unique_ptr<TScreen> owned, const std::string& id, bool activate, bool focus)
 {
+    TScreen* screen = owned.get();
     mCore->mLog << "ScreenManager::RegisterScreen() Registering screen with ID " << id << std::endl;
     screen->mCore = mCore;
     screen->mScreenManager = this;
-    screen->mAssetManager = mCore->mAssetManager;
-    screen->mInputManager = mCore->mInputManager;
-    screen->mParticleManager = mCore->mParticleManager;
-    screen->mConfigManager = mCore->mConfigManager;
-    screen->mMessages = mCore->mMessages;
-    screen->mMusicPlayer = mCore->mMusicPlayer;
-    screen->mGameCore = mCore->mGameCore;
+    screen->mAssetManager = mCore->GetAssetManager();
+    screen->mInputManager = mCore->GetInputManager();
+    screen->mParticleManager = mCore->GetParticleManager();
+    screen->mConfigManager = mCore->GetConfigManager();
+    screen->mMessages = mCore->GetMessages();
+    screen->mMusicPlayer = mCore->GetMusicPlayer();
+    screen->mGameCore = mCore->GetGameCore();
     screen->mID = id;
     screen->mStep = 1.f / static_cast<float>(mCore->mUpdatesPerSecond);
     if (activate)
@@ -33,7 +34,7 @@ void ScreenManager::RegisterScreen(TScreen* screen, const std::string& id, bool 
             screen->mLoaded = true;
         }
     }
-    mScreens.emplace_back(id, screen);
+    mScreens.emplace_back(id, std::move(owned));
 }
 
 void ScreenManager::ActivateScreen(const std::string& id, bool focus)
@@ -64,7 +65,7 @@ void ScreenManager::DeactivateScreen(TScreen* screen)
 {
     bool registered = false;
     for (const auto& entry : mScreens)
-        registered = registered || entry.second == screen;
+        registered = registered || entry.second.get() == screen;
     if (!registered)
         return;
     mCore->mLog << "ScreenManager::DeactivateScreen() Deactivating screen with ID " << screen->mID << std::endl;
@@ -76,7 +77,7 @@ TScreen* ScreenManager::GetScreen(const std::string& id) const
 {
     for (const auto& entry : mScreens)
         if (entry.first == id)
-            return entry.second;
+            return entry.second.get();
     return nullptr;
 }
 
@@ -95,7 +96,7 @@ ScreenManager::~ScreenManager()
         {
             if (entry.second->mLoaded)
                 entry.second->UnloadContent();
-            delete entry.second;
+            entry.second.reset();
         }
     }
     mScreens.clear();

@@ -20,7 +20,8 @@ public:
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
 
-    void RegisterScreen(TScreen* screen, const std::string& id, bool activate, bool focus);
+    // Takes the screen over; it lives until the manager goes.
+    void RegisterScreen(std::unique_ptr<TScreen> screen, const std::string& id, bool activate, bool focus);
     void ActivateScreen(const std::string& id, bool focus);
     void DeactivateScreen(const std::string& id);
     void DeactivateScreen(TScreen* screen);
@@ -29,7 +30,7 @@ public:
 
     Core* mCore;
     // Entries in registration order; lookups find the first entry with an identifier.
-    std::vector<std::pair<std::string, TScreen*>> mScreens;
+    std::vector<std::pair<std::string, std::unique_ptr<TScreen>>> mScreens;
 };
 
 } // namespace KV

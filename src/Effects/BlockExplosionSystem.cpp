@@ -36,9 +36,9 @@ void BlockExplosionSystem::LoadContent()
         {"block_exp_fragile", "exp_fragile.png"},
     };
     mTextures.clear();
-    if (mCore && mCore->mAssetManager)
+    if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->mAssetManager->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
 }
 
 void BlockExplosionSystem::Draw()

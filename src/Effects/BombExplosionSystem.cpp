@@ -24,9 +24,9 @@ void BombExplosionSystem::LoadContent()
         {"block_exp_bomb_spark", "exp_spark.png"},
     };
     mTextures.clear();
-    if (mCore && mCore->mAssetManager)
+    if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->mAssetManager->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
 }
 
 void BombExplosionSystem::Draw()

@@ -22,9 +22,9 @@ void RowCExplosionSystem::LoadContent()
         {"block_exp_rowclear", "exp_rowclear.png"},
     };
     mTextures.clear();
-    if (mCore && mCore->mAssetManager)
+    if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->mAssetManager->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
 }
 
 void RowCExplosionSystem::Draw()

@@ -50,6 +50,7 @@ ArcadePlayer::Result ArcadePlayer::Play(const LevelRecord& level, uint32_t seed)
     Result result;
     LevelSimulation game(level, Arcade, seed);
     game.Settle();
+    int waited = 0; // updates waited for a blocked well since the last move
     // A bound far beyond any time limit: 2000 moves.
     while (game.mBoard.mResult == 0 && result.moves < 2000)
     {
@@ -74,13 +75,19 @@ ArcadePlayer::Result ArcadePlayer::Play(const LevelRecord& level, uint32_t seed)
         if (!any)
         {
             // Every pair is blocked: wait a little for the well to change.
-            for (int i = 0; i < 60 && game.mBoard.mResult == 0; ++i)
-                game.mBoard.FixedUpdate();
+            game.Wait(60);
+            waited += 60;
             continue;
         }
-        game.Play(bestMove);
+        bestMove.waitUpdates = waited;
+        waited = 0;
+        // The trial already ran the wait; the move itself follows on at once.
+        game.Play(PlayerMove{bestMove.column, bestMove.swap, 0});
+        result.line.push_back(bestMove);
         ++result.moves;
     }
+    if (waited > 0)
+        result.line.push_back(PlayerMove{-1, false, waited});
     result.won = game.mBoard.mResult == 2;
     result.timeLeft = game.mModel.mTimeLeft;
     result.destroyLeft = game.mModel.mDestroyLeft;

@@ -17,6 +17,8 @@ public:
         int timeLeft = 0; // seconds on the clock when the level ended
         int moves = 0;
         int destroyLeft = 0;
+        // The game as played, move by move: the same seed and line replay it exactly.
+        std::vector<PlayerMove> line;
     };
 
     static Result Play(const LevelRecord& level, uint32_t seed);

@@ -1,6 +1,6 @@
 #include "GameClasses/GameBoard.h"
 
-#include "Classes/GameCore.h"
+#include "GameClasses/GameModel.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,7 +10,7 @@
 namespace KV
 {
 
-GameBoard::GameBoard(GameCore* model, std::mt19937* random, std::vector<int32_t>* messages)
+GameBoard::GameBoard(GameModel* model, std::mt19937* random, std::vector<int32_t>* messages)
     : mModel(model), mRandom(random), mMessages(messages)
 {
     assert(model != NULL && random != NULL && "GameBoard::GameBoard() Model or random generator missing");
@@ -23,16 +23,7 @@ GameBoard::GameBoard(GameCore* model, std::mt19937* random, std::vector<int32_t>
     }
 }
 
-GameBoard::GameBoard() : mModel(nullptr), mRandom(nullptr), mMessages(nullptr)
-{
-    for (int t = 0; t < BlockTypeCount; ++t)
-    {
-        const BlockKind kind = KindOfType(t);
-        mSheetSizes[t] = (kind == Fragile || kind == Metal) ? sf::Vector2u(50, 50) : sf::Vector2u(500, 650);
-    }
-}
-
-GameBoard::GameBoard(const GameBoard& other, GameCore* model, std::mt19937* random)
+GameBoard::GameBoard(const GameBoard& other, GameModel* model, std::mt19937* random)
     : mLanded(other.mLanded), mSelectorColumn(other.mSelectorColumn), mBoardStill(other.mBoardStill),
       mDirections(other.mDirections), allColoursOff(other.allColoursOff), colourEnabled(other.colourEnabled),
       spawnLists(other.spawnLists), mSpawnCounters(other.mSpawnCounters), mQueue(other.mQueue),
@@ -198,6 +189,7 @@ bool GameBoard::StartLevel()
     // never end by the Arcade clock again.
     mResultShown = false;
     mModel->mScore = 0;
+    mModel->mShownScore = 0;
     mModel->mChain = 0;
     mQueueIndex = 0;
     for (int c = 0; c < kBoardColumns; ++c)
@@ -294,8 +286,6 @@ bool GameBoard::Drop()
 void GameBoard::Restart()
 {
     StartLevel();
-    mModel->mShownScore = 0;
-    mModel->mScore = 0;
 }
 
 bool GameBoard::TutorialTrigger()
@@ -309,8 +299,7 @@ bool GameBoard::TutorialTrigger()
     if (!shown || *shown)
         return false;
     *shown = 1;
-    mModel->mPath = "savegame.kvs";
-    mModel->Save();
+    mModel->SaveProgress();
     mPaused = true;
     mEvents.push_back(BoardEvent{BoardEventType::TutorialDue});
     return true;
@@ -428,8 +417,7 @@ bool GameBoard::HandleResult()
             advanced = true;
         }
     }
-    mModel->mPath = "savegame.kvs";
-    mModel->Save();
+    mModel->SaveProgress();
     return advanced;
 }
 

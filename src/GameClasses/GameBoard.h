@@ -2,6 +2,7 @@
 
 #include "GameClasses/Block.h"
 #include "GameClasses/LevelLoader.h"
+#include "Interfaces/MessageCode.h"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -15,7 +16,7 @@
 namespace KV
 {
 
-class GameCore;
+class GameModel;
 
 // What the well reports to the screen that owns it, besides the message codes it posts.
 enum class BoardEventType
@@ -57,19 +58,13 @@ public:
     static constexpr float kStep = 1.f / 120.f;
 
     // `model` holds the level lists and counters; `messages` may be null (tests, tools).
-    GameBoard(GameCore* model, std::mt19937* random, std::vector<int32_t>* messages);
+    GameBoard(GameModel* model, std::mt19937* random, std::vector<int32_t>* messages);
     // A deep copy that posts nowhere (the solver and the scripted player look ahead with it).
-    GameBoard(const GameBoard& other, GameCore* model, std::mt19937* random);
+    GameBoard(const GameBoard& other, GameModel* model, std::mt19937* random);
     GameBoard(const GameBoard&) = delete;
     GameBoard& operator=(const GameBoard&) = delete;
-    virtual ~GameBoard();
+    ~GameBoard();
 
-protected:
-    // For an owner that is itself the well (the gameplay screen): it attaches the model, its
-    // generator and the message queue once it has them, before the first level starts.
-    GameBoard();
-
-public:
     // --- blocks ---
     std::unique_ptr<Block> CreateBlock(int type, int kind);
     void IdleBehaviour(Block& block, bool preview);
@@ -77,6 +72,8 @@ public:
     // --- level flow and the player's actions ---
     // Sets the current level up. Returns false (an empty well, no result ever) when the mode
     // has no level at the current index.
+    // The one place where a level's scores start from 0 (the score and the shown score), so
+    // every way into a level (activation, restart, retry, next level) begins alike.
     bool StartLevel();
     void MoveLeft();
     void MoveRight();
@@ -156,7 +153,7 @@ public:
     // sheets are 10 frames wide.
     std::array<sf::Vector2u, BlockTypeCount> mSheetSizes;
 
-    GameCore* mModel;
+    GameModel* mModel;
     std::mt19937* mRandom;
     std::vector<int32_t>* mMessages;
 

@@ -1,6 +1,6 @@
 // The physics step and the matching pass of the well.
-#include "Classes/GameCore.h"
 #include "GameClasses/GameBoard.h"
+#include "GameClasses/GameModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,7 +302,7 @@ void GameBoard::ExplodeGroup(std::vector<Block*>& hit)
 
 void GameBoard::MatchingPass()
 {
-    GameCore& model = *mModel;
+    GameModel& model = *mModel;
     model.mChain = 0;
     int total = 0;
     mHit.clear();

@@ -5,7 +5,7 @@ namespace KV
 
 namespace
 {
-void CopyModel(const GameCore& from, GameCore& to)
+void CopyModel(const GameModel& from, GameModel& to)
 {
     to.UseLevels(from.mLoader ? from.mLoader->mArcadeLevels : std::vector<LevelRecord>{},
                  from.mLoader ? from.mLoader->mPuzzleLevels : std::vector<LevelRecord>{});
@@ -51,8 +51,20 @@ bool LevelSimulation::Settle(int maxUpdates)
     return false;
 }
 
+void LevelSimulation::Wait(int updates)
+{
+    for (int i = 0; i < updates && mBoard.mResult == 0; ++i)
+    {
+        mBoard.FixedUpdate();
+        ++mUpdates;
+    }
+}
+
 bool LevelSimulation::Play(const PlayerMove& move)
 {
+    Wait(move.waitUpdates);
+    if (move.column < 0)
+        return true;
     mBoard.mSelectorColumn = move.column;
     if (move.swap)
     {

@@ -1,7 +1,7 @@
 #include "GameClasses/LevelSource.h"
 
-#include "Classes/GameCore.h"
 #include "GameClasses/GameBoard.h"
+#include "GameClasses/GameModel.h"
 
 #include <fstream>
 #include <iterator>
@@ -326,7 +326,7 @@ bool LevelSource::Validate(const SourceLevel& level, std::vector<std::string>& e
     // The start must settle without being lost: play the first seconds on the real rules.
     if (errors.size() == before)
     {
-        GameCore model;
+        GameModel model;
         model.UseLevels(level.mMode == Arcade ? std::vector<LevelRecord>{r} : std::vector<LevelRecord>{},
                         level.mMode == Puzzle ? std::vector<LevelRecord>{r} : std::vector<LevelRecord>{});
         model.mGameMode = level.mMode;

@@ -81,7 +81,7 @@ void TScreen::UpdateFade()
         {
             mFadeValue = 100.f;
             mFading = false;
-            mMessages->push_back(1);
+            mMessages->push_back(ScreenFadeInDone);
         }
     }
     else
@@ -91,7 +91,7 @@ void TScreen::UpdateFade()
         {
             mFadeValue = 0.f;
             mFading = false;
-            mMessages->push_back(2);
+            mMessages->push_back(ScreenFadeOutDone);
         }
     }
     mFadeAlpha = mFadeValue / 100.f;
@@ -120,10 +120,7 @@ void TScreen::StartLoading()
     mCore->mLoadingScreenShown = true;
     mLoading = true;
     mLoadDone = false;
-    mCore->mScreenFadeValue = 0.f;
-    mCore->mScreenFadeTarget = 1.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(0.f, 1.f, 1.f);
     mLoadThread = std::make_unique<sf::Thread>(&TScreen::LoadContent, this);
     mLoadThread->launch();
 }

@@ -91,10 +91,11 @@ void BackgroundArcade::LoadContent()
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
-    mSparkSystem = new BGArcadeSystem();
+    auto sparks = std::make_unique<BGArcadeSystem>();
+    mSparkSystem = sparks.get();
     mSparkSystem->mEmissionRate = 0;
     mSparkSystem->mDrawnByGameplay = false;
-    mParticleManager->RegisterParticleSystem(mSparkSystem);
+    mParticleManager->RegisterParticleSystem(std::move(sparks));
 
     mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);

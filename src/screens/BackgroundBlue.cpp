@@ -40,10 +40,11 @@ void BackgroundBlue::LoadContent()
         if (const sf::Texture* texture = mLayers[i]->getTexture())
             mTiles[i].Build(*texture);
 
-    mMoteSystem = new BGBlueSystem();
+    auto motes = std::make_unique<BGBlueSystem>();
+    mMoteSystem = motes.get();
     mMoteSystem->mEmissionRate = 0;
     mMoteSystem->mDrawnByGameplay = false;
-    mParticleManager->RegisterParticleSystem(mMoteSystem);
+    mParticleManager->RegisterParticleSystem(std::move(motes));
 
     mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);

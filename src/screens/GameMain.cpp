@@ -9,8 +9,6 @@
 #include "Effects/BlockExplosionSystem.h"
 #include "Effects/BombExplosionSystem.h"
 #include "Effects/RowCExplosionSystem.h"
-#include "screens/GameOver.h"
-#include "screens/GameTutorial.h"
 #include "screens/MenuLevelSelect.h"
 
 #include <algorithm>
@@ -35,24 +33,15 @@ GameMain::GameMain()
     mItemsTotal = 12;
 }
 
-GameMain::~GameMain()
-{
-    delete mRandom;
-    mRandom = nullptr;
-}
-
-void GameMain::AttachModel()
-{
-    GameBoard::mModel = mGameCore;
-    GameBoard::mMessages = TScreen::mMessages;
-    if (!mRandom)
-        mRandom = new std::mt19937(static_cast<uint32_t>(std::time(nullptr)));
-}
+GameMain::~GameMain() = default;
 
 void GameMain::LoadContent()
 {
     mCore->mLog << "GameArcade::LoadContent() Loading content..." << std::endl;
-    mSelectorColumn = 2;
+    // The well exists from here on; its levels and generator are filled in below, before the
+    // first level starts in OnActivate.
+    mBoard = std::make_unique<GameBoard>(mGameCore, &mRandom, mMessages);
+    mBoard->mSelectorColumn = 2;
     mBoardOrigin = sf::Vector2f(684.f, mCellHeight + 74.f);
     mLayoutOffset = LayoutToWindow(sf::Vector2f(0.f, -14.f));
     mItemsLoaded += 1;
@@ -103,7 +92,7 @@ void GameMain::LoadContent()
             mAssetManager->LoadTexture(BlockTextureKey(type), BlockTextureFile(type), true);
         // The rules cut frames from the sheets by their real size.
         if (mBlockTextures[type]->mLoaded)
-            mSheetSizes[type] = mBlockTextures[type]->mAsset->getSize();
+            mBoard->mSheetSizes[type] = mBlockTextures[type]->mAsset->getSize();
     }
     mItemsLoaded += 2;
 
@@ -115,22 +104,17 @@ void GameMain::LoadContent()
     PlaceSelector(BoardPosition().x + 50.f + 50.f * 2.f);
     mItemsLoaded += 1;
 
-    delete mRandom;
-    mRandom = new std::mt19937(static_cast<uint32_t>(std::time(nullptr)));
-    AttachModel();
+    mRandom.seed(static_cast<uint32_t>(std::time(nullptr)));
 
     mGameCore->LoadLevels("data/levels.dat");
     mItemsLoaded += 1;
 
-    mBlockExplosions = new BlockExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mBlockExplosions);
-    mRowClearExplosions = new RowCExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mRowClearExplosions);
-    mBombExplosions = new BombExplosionSystem();
-    mParticleManager->RegisterParticleSystem(mBombExplosions);
+    mBlockExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<BlockExplosionSystem>());
+    mRowClearExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<RowCExplosionSystem>());
+    mBombExplosions = mParticleManager->RegisterParticleSystem(std::make_unique<BombExplosionSystem>());
 
-    mSplitPhase = kPi;
-    mResultShown = false;
+    mBoard->mSplitPhase = kPi;
+    mBoard->mResultShown = false;
 
     // Give the loading picture a moment on screen, as every screen of the game does.
     sf::sleep(sf::milliseconds(670));
@@ -143,33 +127,21 @@ void GameMain::LoadContent()
 void GameMain::UnloadContent()
 {
     mCore->mLog << "GameArcade::UnloadContent() Unloading content" << std::endl;
-    delete mRandom;
-    mRandom = nullptr;
-    mBlocks.clear();
-    for (auto& slot : mPreview)
-        slot.reset();
-    for (auto& column : mColumns)
-        column.clear();
-    for (auto& column : mGrid)
-        column.fill(nullptr);
+    mBoard.reset();
     if (mInputManager)
         mInputManager->Vibrate(0.0, 0.0);
 }
 
 void GameMain::OnActivate()
 {
-    AttachModel();
-    StartLevel();
-    mGameCore->mShownScore = 0;
-    mGameCore->mScore = 0;
-    mCore->mScreenFadeValue = 0.f;
-    mCore->mScreenFadeTarget = 1.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
-    mResultShown = false;
+    // Before the well exists there is nothing to start: LoadContent runs this again at its end.
+    if (!mBoard)
+        return;
+    mBoard->StartLevel(); // also clears the scores and the shown result
+    mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->ActivateScreen("bg_arcade", false);
     mCore->mShowCursor = false;
-    mPaused = false;
+    mBoard->mPaused = false;
     const sf::Vector2f board = BoardPosition();
     mCore->mLog << "GameArcade::OnActivate() " << (mGameCore->mGameMode == Puzzle ? "Puzzle" : "Arcade")
                 << " level " << (mGameCore->mLevelIndex + 1) << " started, board at (" << board.x << ", "
@@ -187,8 +159,9 @@ void GameMain::PlaceSelector(float x)
 {
     if (!mSelector)
         return;
-    const float s = mShakeStrength;
-    mSelector->setPosition(x, BoardPosition().y - 25.f + std::sin(s) * mShakeY * s / 20.f);
+    const float s = mBoard ? mBoard->mShakeStrength : 0.f;
+    const float shakeY = mBoard ? mBoard->mShakeY : 0.f;
+    mSelector->setPosition(x, BoardPosition().y - 25.f + std::sin(s) * shakeY * s / 20.f);
 }
 
 void GameMain::UpdateLayout()
@@ -208,6 +181,9 @@ void GameMain::HandleEvent(const sf::Event& event)
 
 void GameMain::HandleInput()
 {
+    if (!mBoard)
+        return;
+    GameBoard& board = *mBoard;
     InputManager& input = *mInputManager;
     if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(0x0020))
     {
@@ -217,22 +193,22 @@ void GameMain::HandleInput()
 
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_left")) ||
         input.PadBindingPressed("gamepad_pri_left") || input.PadBindingPressed("gamepad_alt_left"))
-        MoveLeft();
+        board.MoveLeft();
     else if (input.KeyPressed(mGameCore->GetBinding("keyboard_right")) ||
              input.PadBindingPressed("gamepad_pri_right") || input.PadBindingPressed("gamepad_alt_right"))
-        MoveRight();
+        board.MoveRight();
 
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_drop")) ||
         input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_drop"))))
-        Drop();
+        board.Drop();
 
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_swap")) ||
         input.PadTriggerPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_swap"))))
-        Swap();
+        board.Swap();
 
     if (input.KeyPressed(sf::Keyboard::R) || input.PadButtonPressed(0x0100))
     {
-        Restart();
+        RestartLevel();
         mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;
     }
 }
@@ -268,17 +244,13 @@ void GameMain::HandleMessage(int32_t message)
 void GameMain::ShowResult()
 {
     // The rules post a result once; a late duplicate must not restart the game-over screen.
-    if (mResultShown || mResult == 0)
+    if (!mBoard || mBoard->mResultShown || mBoard->mResult == 0)
         return;
     mSoundTickTock->Stop();
-    if (TScreen* screen = mScreenManager->GetScreen("game_over"))
-    {
-        if (auto* over = dynamic_cast<GameOver*>(screen))
-            over->mResult = mResult;
-        mScreenManager->ActivateScreen("game_over", true);
-    }
+    // The game-over screen asks for the result (TGamePlay) when it opens.
+    mScreenManager->ActivateScreen("game_over", true);
     mScreenManager->RemoveFocus(this);
-    const bool advanced = HandleResult(); // mResultShown, unlocking and the save game
+    const bool advanced = mBoard->HandleResult(); // mResultShown, unlocking and the save game
     if (advanced)
         if (auto* select = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
         {
@@ -289,72 +261,49 @@ void GameMain::ShowResult()
                 select->SelectStage(arcade ? 0 : 1,
                                     arcade ? progress->unlockedArcade : progress->unlockedPuzzle);
         }
-    mCore->mLog << "GameArcade::HandleMessage() Level " << (mResult == 2 ? "won" : "lost") << " with score "
-                << mGameCore->mScore << (advanced ? ", next level unlocked" : "") << std::endl;
+    mCore->mLog << "GameArcade::HandleMessage() Level " << (mBoard->mResult == 2 ? "won" : "lost")
+                << " with score " << mGameCore->mScore << (advanced ? ", next level unlocked" : "")
+                << std::endl;
 }
 
 void GameMain::OpenTutorial()
 {
+    // The rules have marked the tutorial seen, saved and paused the well; the tutorial screen
+    // picks the picture of the current mode when it opens.
     mScreenManager->RemoveFocus(this);
-    if (TScreen* screen = mScreenManager->GetScreen("game_tutorial"))
-    {
-        if (auto* tutorial = dynamic_cast<GameTutorial*>(screen))
-            tutorial->mTutorialMode = mGameCore->mGameMode == Puzzle ? 1 : 0;
-        mScreenManager->ActivateScreen("game_tutorial", true);
-    }
+    mScreenManager->ActivateScreen("game_tutorial", true);
     mCore->mShowCursor = true;
-    mPaused = true;
 }
 
 void GameMain::Update()
 {
-    if (!GameBoard::mModel || !mRandom)
+    if (!mBoard)
         return; // not loaded yet
 
-    if (TutorialTrigger())
-        OpenTutorial();
-    if (mSplitPhase < kPi)
-        mSplitPhase += 0.048332196f;
-    if (mResult == 0)
-        LoseTest();
+    // The rules: one step, the very one the level proof and the tests run.
+    mBoard->FixedUpdate();
 
-    for (auto& block : mPreview)
-        if (block)
-            IdleBehaviour(*block, true);
-    for (auto& block : mBlocks)
-        IdleBehaviour(*block, false);
-
-    mSplitAmount = std::max(std::sin(std::min(mSplitPhase, kPi)) * 1.9f, 0.f);
+    // Everything below only shows or plays what the step did.
+    HandleBoardEvents();
+    mSplitAmount = std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
     if (mColorSplitShader && mColorSplitShader->mLoaded)
     {
         sf::Shader& split = *mColorSplitShader->mAsset;
         split.setUniform("offsetAmount", mSplitAmount);
-        split.setUniform("or1", sf::Glsl::Vec2(mSplitOffsets[0]));
-        split.setUniform("or2", sf::Glsl::Vec2(mSplitOffsets[1]));
-        split.setUniform("or3", sf::Glsl::Vec2(mSplitOffsets[2]));
+        split.setUniform("or1", sf::Glsl::Vec2(mBoard->mSplitOffsets[0]));
+        split.setUniform("or2", sf::Glsl::Vec2(mBoard->mSplitOffsets[1]));
+        split.setUniform("or3", sf::Glsl::Vec2(mBoard->mSplitOffsets[2]));
     }
-
     SelectorStep();
-    SwapStep();
-    LandingShakeStep();
-    BlastShakeStep();
-    if (!mPaused)
-        PhysicsStep();
-    HandleBoardEvents();
-    ShownScoreStep();
+    VibrationStep();
     ShakeOffsetStep();
-    if (mGameCore->mGameMode == Arcade)
-        ArcadeClockStep();
-    else
-        PuzzleResultStep();
-    HandleBoardEvents();
 }
 
 void GameMain::SelectorStep()
 {
     if (!mSelector)
         return;
-    const float target = BoardPosition().x + 50.f + 50.f * static_cast<float>(mSelectorColumn);
+    const float target = BoardPosition().x + 50.f + 50.f * static_cast<float>(mBoard->mSelectorColumn);
     const float x0 = mSelector->getPosition().x;
     const float step = (target - x0) / 10.f;
     PlaceSelector(x0 + step);
@@ -363,50 +312,39 @@ void GameMain::SelectorStep()
                         (std::sin(2.8f * t) * 0.5f + 0.5f) / 10.f + 1.f);
 }
 
-void GameMain::LandingShakeStep()
+void GameMain::VibrationStep()
 {
-    const bool vibration = mConfigManager && mConfigManager->GetBool("vibration");
-    if (mShakeStrength > 0.f)
+    // The motors follow the landing shake the rules keep: strong only in the first tenth of a
+    // second or so of a hard landing, off once it has settled.
+    if (!mInputManager || !mConfigManager || !mConfigManager->GetBool("vibration"))
+        return;
+    const GameBoard& board = *mBoard;
+    if (board.mShakeStrength > 0.f)
     {
-        mShakeStrength = std::max(mShakeStrength - 15.f * mStep, 0.f);
-        if (vibration && mInputManager)
-        {
-            const double s = mShakeStrength;
-            auto c = [](double v) { return std::max(v, 0.0); };
-            const double a = std::min(2.0 * mShakeY, 1.0);
-            const double x = mShakeX;
-            const double left =
-                (std::cos(c(s - 8.0) / 200.45) * 0.5 + 0.5) * std::min(1.5 * x, 1.0) * c(s - 8.5) +
-                (std::sin(c(s - 8.6) / 300.45) * 0.5 + 0.5) * a * c(s - 8.0);
-            const double right = (std::sin(c(s - 8.0) / 800.15) * 0.5 + 0.5) * std::min(x, 1.0) * c(s - 8.0) +
-                                 (std::cos(c(s - 8.4) / 460.55) * 0.5 + 0.5) * a * 0.5 * c(s - 8.4);
-            mInputManager->Vibrate(Clamp01(left), Clamp01(right));
-        }
+        const double s = board.mShakeStrength;
+        auto c = [](double v) { return std::max(v, 0.0); };
+        const double a = std::min(2.0 * board.mShakeY, 1.0);
+        const double x = board.mShakeX;
+        const double left =
+            (std::cos(c(s - 8.0) / 200.45) * 0.5 + 0.5) * std::min(1.5 * x, 1.0) * c(s - 8.5) +
+            (std::sin(c(s - 8.6) / 300.45) * 0.5 + 0.5) * a * c(s - 8.0);
+        const double right = (std::sin(c(s - 8.0) / 800.15) * 0.5 + 0.5) * std::min(x, 1.0) * c(s - 8.0) +
+                             (std::cos(c(s - 8.4) / 460.55) * 0.5 + 0.5) * a * 0.5 * c(s - 8.4);
+        mInputManager->Vibrate(Clamp01(left), Clamp01(right));
     }
     else
-    {
-        mShakeX = mShakeY = 0.f;
-        if (vibration && mInputManager)
-            mInputManager->Vibrate(0.0, 0.0);
-    }
-}
-
-void GameMain::BlastShakeStep()
-{
-    if (mBlastStrength > 0.f)
-        mBlastStrength = std::max(mBlastStrength - 15.f * mStep, 0.f);
-    else
-        mBlastX = mBlastY = 0.f;
+        mInputManager->Vibrate(0.0, 0.0);
 }
 
 void GameMain::ShakeOffsetStep()
 {
-    const float s = mShakeStrength;
-    const float b = mBlastStrength;
-    const sf::Vector2f landing(std::cos(s) * mShakeX * s / 20.f * 0.9f,
-                               std::sin(s) * mShakeY * s / 15.f * 0.9f);
-    mBlastOffset =
-        sf::Vector2f(-std::cos(b) * mBlastX * b / 13.f * 0.9f, std::sin(b) * mBlastY * b * 0.25f * 0.9f);
+    const GameBoard& board = *mBoard;
+    const float s = board.mShakeStrength;
+    const float b = board.mBlastStrength;
+    const sf::Vector2f landing(std::cos(s) * board.mShakeX * s / 20.f * 0.9f,
+                               std::sin(s) * board.mShakeY * s / 15.f * 0.9f);
+    mBlastOffset = sf::Vector2f(-std::cos(b) * board.mBlastX * b / 13.f * 0.9f,
+                                std::sin(b) * board.mBlastY * b * 0.25f * 0.9f);
     if (mSelector)
         mSelector->move(mBlastOffset.x / 13.f, mBlastOffset.y * 1.2f);
     mShakeOffset = landing + mBlastOffset;
@@ -415,7 +353,7 @@ void GameMain::ShakeOffsetStep()
 void GameMain::HandleBoardEvents()
 {
     int died = 0;
-    for (const BoardEvent& event : TakeEvents())
+    for (const BoardEvent& event : mBoard->TakeEvents())
     {
         switch (event.mType)
         {
@@ -426,8 +364,10 @@ void GameMain::HandleBoardEvents()
         case BoardEventType::TickTock:
             mSoundTickTock->Play(100.f, 1.f);
             break;
-        case BoardEventType::TutorialDue: // opened where the trigger ran
-        case BoardEventType::HardLanding: // the rules already set the shake
+        case BoardEventType::TutorialDue:
+            OpenTutorial();
+            break;
+        case BoardEventType::HardLanding: // felt through the shake the rules set
             break;
         }
     }
@@ -463,6 +403,44 @@ void GameMain::BlockDied(const BoardEvent& event)
     default:
         break;
     }
+}
+
+int32_t GameMain::Result() const
+{
+    return mBoard ? mBoard->mResult : 0;
+}
+
+void GameMain::SetPaused(bool paused)
+{
+    if (mBoard)
+        mBoard->mPaused = paused;
+}
+
+void GameMain::RestartLevel()
+{
+    if (mBoard)
+        mBoard->Restart();
+}
+
+void GameMain::NextLevel()
+{
+    ++mGameCore->mLevelIndex;
+    mGameCore->WrapLevelIndex();
+    RestartLevel();
+}
+
+void GameMain::ReturnFocus()
+{
+    mFocused = true;
+}
+
+void GameMain::Blast(float x, float y, float strength)
+{
+    if (!mBoard)
+        return;
+    mBoard->mBlastX = x;
+    mBoard->mBlastY = y;
+    mBoard->mBlastStrength = strength;
 }
 
 } // namespace KV

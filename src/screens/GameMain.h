@@ -2,12 +2,14 @@
 
 #include "Effects/SparseSprite.h"
 #include "GameClasses/GameBoard.h"
+#include "Interfaces/TGamePlay.h"
 #include "Interfaces/TScreen.h"
 
 #include <SFML/Graphics.hpp>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 namespace KV
@@ -21,12 +23,13 @@ class ShaderAsset;
 class SoundAsset;
 class TextureAsset;
 
-// The gameplay screen: the well of GameBoard made playable. It maps keys and the gamepad to
-// the player's moves, drives the rules once per fixed update, turns what they report into
-// particles, sounds, shakes and vibration, and draws the HUD, the well and the post effects.
-// The well's state (mPaused, mResult, mResultShown, StartLevel, ...) is this screen's own, so
-// the overlays shown over it reach it as members of the screen.
-class GameMain : public TScreen, public GameBoard
+// The gameplay screen: the well of GameBoard made playable. It owns the well and its random
+// generator, maps keys and the gamepad to the player's moves and runs the rules with exactly one
+// GameBoard::FixedUpdate per fixed update, the same step the level proof, the solver and the
+// tests run. Everything else here is only seen or felt: the selector's easing and breathing,
+// shake offsets, vibration, the colour-split uniforms, particles and sounds are derived from the
+// well's state and the events it reports. The overlays reach it through TGamePlay.
+class GameMain : public TScreen, public TGamePlay
 {
 public:
     GameMain();
@@ -42,6 +45,19 @@ public:
     void UpdateLayout() override;
     void OnActivate() override;
     void OnDeactivate() override;
+
+    // --- TGamePlay: what the overlays may ask ---
+    int32_t Result() const override;
+    void SetPaused(bool paused) override;
+    void RestartLevel() override;
+    void NextLevel() override;
+    void ReturnFocus() override;
+    void Blast(float x, float y, float strength) override;
+    sf::Vector2f BlastOffset() const override { return mBlastOffset; }
+
+    // The well; null until the content is loaded. The test harness drives it directly.
+    GameBoard* Board() { return mBoard.get(); }
+    const GameBoard* Board() const { return mBoard.get(); }
 
     // The board's top-left corner in the window.
     sf::Vector2f BoardPosition() const { return mBoardOrigin + mLayoutOffset; }
@@ -73,12 +89,13 @@ public:
     sf::Vector2f mBlastOffset;
     float mCellWidth = 50.f;
     float mCellHeight = 50.f;
+    // The well's generator: seeded from the clock at load, so every game differs; a seed set
+    // here followed by RestartLevel replays a game exactly.
+    std::mt19937 mRandom;
 
 private:
-    void AttachModel();
     void SelectorStep();
-    void LandingShakeStep();
-    void BlastShakeStep();
+    void VibrationStep();
     void ShakeOffsetStep();
     // Bursts and sounds for what the rules reported since the last call.
     void HandleBoardEvents();
@@ -94,6 +111,7 @@ private:
     void DrawBlock(sf::RenderWindow& window, const Block& block, const sf::Vector2f& position,
                    float intensity);
 
+    std::unique_ptr<GameBoard> mBoard;
     float mSplitAmount = 0.f;
     // The HUD layers are mostly empty: only their filled tiles are drawn.
     std::array<SparseSprite, 3> mHudTiles;

@@ -18,7 +18,7 @@ namespace KV
 
 void GameMain::Draw(sf::RenderWindow& window)
 {
-    if (!GameBoard::mModel)
+    if (!mBoard)
         return;
     const sf::Vector2u size = window.getSize();
     const float t = mTime;
@@ -80,13 +80,13 @@ void GameMain::DrawPreview(sf::RenderWindow& window)
     const sf::Vector2f board = BoardPosition();
     for (int c = 0; c < kBoardColumns; ++c)
     {
-        const Block* block = mPreview[c].get();
+        const Block* block = mBoard->mPreview[c].get();
         if (!block)
             continue;
         // The two swapped blocks flatten to nothing and widen again; they trade places at the
         // narrowest point.
-        if (mSwapTimer > 0.f && (c == mSwapColumn || c == mSwapColumn + 1))
-            mBlockSprite.setScale(std::fabs(mSwapTimer - 1.f), 1.f);
+        if (mBoard->mSwapTimer > 0.f && (c == mBoard->mSwapColumn || c == mBoard->mSwapColumn + 1))
+            mBlockSprite.setScale(std::fabs(mBoard->mSwapTimer - 1.f), 1.f);
         else
             mBlockSprite.setScale(1.f, 1.f);
         DrawBlock(window, *block,
@@ -99,7 +99,7 @@ void GameMain::DrawPreview(sf::RenderWindow& window)
 void GameMain::DrawBlocks(sf::RenderWindow& window)
 {
     const sf::Vector2f board = BoardPosition();
-    for (const auto& block : mBlocks)
+    for (const auto& block : mBoard->mBlocks)
     {
         float brightness = 0.f;
         if (block->mVelocity > 0.f && block->mFreeFall)
@@ -168,7 +168,7 @@ bool GameMain::SplitVisible() const
     // The shader shifts each channel by offset x amount x 0.1 of the frame. Below half a
     // pixel every sample stays on its own pixel, so the pass would redraw the same frame.
     float largest = 0.f;
-    for (const sf::Vector2f& o : mSplitOffsets)
+    for (const sf::Vector2f& o : mBoard->mSplitOffsets)
         largest = std::max({largest, std::fabs(o.x), std::fabs(o.y)});
     const sf::Vector2u size = mCore->mWindow.getSize();
     return largest * mSplitAmount * 0.1f * static_cast<float>(std::max(size.x, size.y)) >= 0.5f;
@@ -178,7 +178,7 @@ void GameMain::DrawPostEffects(sf::RenderWindow& window)
 {
     if (SplitVisible() && mColorSplitShader && mColorSplitShader->mLoaded)
         mCore->ApplyScreenShader(mColorSplitShader->mAsset);
-    if (mResult == 2)
+    if (mBoard->mResult == 2)
     {
         // The darken shader at phase 0.7 scales every colour by 0.7: a black veil at 30 %
         // opacity gives the same picture without copying the window first.

@@ -4,8 +4,8 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
-#include "screens/GameMain.h"
 #include "screens/MenuLevelSelect.h"
 
 #include <algorithm>
@@ -38,13 +38,9 @@ void GameOver::UpdateLayout()
         mPanel.mPanel->setPosition(mCenter.x, mCenter.y + 50.f);
 }
 
-GameMain* GameOver::Game() const
-{
-    return dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
-}
-
 void GameOver::OnActivate()
 {
+    mResult = mGame ? mGame->Result() : 0;
     mJustBounced = false;
     mBounceCount = 0;
     mBanner = sf::Vector2f(mCore->mWindow.getSize().x * 0.5f, -140.f);
@@ -70,16 +66,16 @@ void GameOver::HandleEvent(const sf::Event& event)
         mCore->Quit(0);
 }
 
-void GameOver::PlayAgain()
+void GameOver::PlayAgain(bool nextLevel)
 {
-    mGameCore->mShownScore = 0;
-    mGameCore->mScore = 0;
     mScreenManager->DeactivateScreen(this);
-    if (GameMain* game = Game())
+    if (mGame)
     {
-        game->mResultShown = false;
-        game->StartLevel();
-        game->mFocused = true;
+        if (nextLevel)
+            mGame->NextLevel();
+        else
+            mGame->RestartLevel();
+        mGame->ReturnFocus();
     }
 }
 
@@ -98,8 +94,6 @@ void GameOver::BackToLevelSelect()
             ++row;
         levels->SelectStage(mode, row);
     }
-    if (GameMain* game = Game())
-        game->mResultShown = false;
     mScreenManager->DeactivateScreen(this);
     mScreenManager->DeactivateScreen("game_main");
     mScreenManager->ActivateScreen("bg_blue", false);
@@ -120,14 +114,12 @@ void GameOver::HandleInput()
     if (confirm && mResult == 2 && !last)
     {
         mCore->mLog << "GameOver::HandleInput() Next stage" << std::endl;
-        ++mGameCore->mLevelIndex;
-        mGameCore->WrapLevelIndex();
-        PlayAgain();
+        PlayAgain(true);
     }
     else if (input.KeyPressed(sf::Keyboard::R) || input.PadButtonPressed(Gamepad::kY) || retry)
     {
         mCore->mLog << "GameOver::HandleInput() Same stage again" << std::endl;
-        PlayAgain();
+        PlayAgain(false);
     }
     else if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(Gamepad::kB) ||
              (last && confirm))
@@ -154,12 +146,8 @@ void GameOver::BannerStep()
         mBannerSpeed *= -0.55f;
         mWonBanner->rotate(-1.5f);
         mLostBanner->rotate(-1.5f);
-        if (GameMain* game = Game())
-        {
-            game->mBlastX = strength * 7.f;
-            game->mBlastY = strength * 16.f;
-            game->mBlastStrength = 9.45f;
-        }
+        if (mGame)
+            mGame->Blast(strength * 7.f, strength * 16.f, 9.45f);
     }
     if (mBounceCount >= kBounces)
         mBannerSpeed = 0.f;
@@ -175,8 +163,8 @@ void GameOver::Update()
     mPanel.ApplyToSprite(0.6f);
 
     BannerStep();
-    if (GameMain* game = Game())
-        mShake = game->mBlastOffset;
+    if (mGame)
+        mShake = mGame->BlastOffset();
     const sf::Vector2f at(mBanner.x, mBanner.y + (mJustBounced ? mShake.y : 0.f));
     mWonBanner->setPosition(at);
     mLostBanner->setPosition(at);

@@ -6,7 +6,7 @@
 namespace KV
 {
 
-class GameMain;
+class TGamePlay;
 
 // The result of a stage over the darkened board: the panel pops open, the won or lost banner
 // drops and bounces three times (shaking the board), and the way on is offered: the next
@@ -31,7 +31,7 @@ public:
     // The stage just played is the last of its mode.
     bool IsLastStage() const;
 
-    // 1 the stage was lost, 2 won; written by the gameplay screen before it opens this one.
+    // 1 the stage was lost, 2 won; asked of the gameplay screen when this one opens.
     int32_t mResult = 0;
 
     OverlayPanel mPanel;
@@ -47,11 +47,13 @@ public:
     sf::Vector2f mShake;
     sf::Clock mClock;
 
+    // The gameplay screen this overlay is shown over; set when the screens are registered.
+    TGamePlay* mGame = nullptr;
+
 private:
-    GameMain* Game() const;
-    // Resets the scores and starts the current stage again in the gameplay screen, which gets
-    // the focus back.
-    void PlayAgain();
+    // Starts the current stage again, or the next one, in the gameplay screen (scores at 0),
+    // which gets the focus back.
+    void PlayAgain(bool nextLevel);
     void BackToLevelSelect();
     void BannerStep();
 };

@@ -4,8 +4,8 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
-#include "screens/GameMain.h"
 #include "screens/MenuLevelSelect.h"
 
 namespace KV
@@ -21,11 +21,11 @@ void GamePauseMenu::LoadContent()
     mMenu.SetOwner(this, mCore, &mCore->mWindow);
     mMenu.AddPage("pause_menu");
     PlaceMenu();
-    mMenu.AddMenuItem(new MenuItem("resume", "Resume"));
-    mMenu.AddMenuItem(new MenuItem("restart", "Restart level"));
-    mMenu.AddMenuItem(new MenuItem("backlevel", "Back to level selection"));
-    mMenu.AddMenuItem(new MenuItem("backmenu", "Quit to main menu"));
-    mMenu.AddMenuItem(new MenuItem("quit", "Quit to windows"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("resume", "Resume"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("restart", "Restart level"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("backlevel", "Back to level selection"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("backmenu", "Quit to main menu"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("quit", "Quit to windows"));
     mMenu.FadeIn(1.f);
 
     mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");
@@ -60,18 +60,13 @@ void GamePauseMenu::UpdateLayout()
         mPanel.mPanel->setPosition(mCenter.x, mCenter.y + 50.f);
 }
 
-GameMain* GamePauseMenu::Game() const
-{
-    return dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
-}
-
 void GamePauseMenu::OnActivate()
 {
     mPanel.StartOpening();
     mClock.restart();
     mMenu.FadeIn(2.f);
-    if (GameMain* game = Game())
-        game->mPaused = true;
+    if (mGame)
+        mGame->SetPaused(true);
     mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
     // A choice of an earlier visit must not act on this one's messages.
     mAction = ActionNone;
@@ -101,10 +96,7 @@ void GamePauseMenu::Leave(int action)
     Close(action, true);
     // The game stays paused while the frame fades to black: it is being left, and a result
     // reached meanwhile would open the game-over screen over the menus.
-    mCore->mScreenFadeValue = 1.f;
-    mCore->mScreenFadeTarget = 0.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(1.f, 0.f, 1.f);
 }
 
 void GamePauseMenu::HandleInput()
@@ -127,27 +119,24 @@ void GamePauseMenu::HandleInput()
         mMenu.SelectNext();
     }
 
-    GameMain* game = Game();
     const bool resumeKey = input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(Gamepad::kB) ||
                            input.PadButtonPressed(Gamepad::kBack);
     if (resumeKey || mMenu.WasActivated("resume"))
     {
         mCore->mLog << "GamePauseMenu::HandleInput() Resume" << std::endl;
         Close(ActionResume, !resumeKey);
-        if (game)
-            game->mPaused = false;
+        if (mGame)
+            mGame->SetPaused(false);
         mCore->mShowCursor = false;
     }
     else if (mMenu.WasActivated("restart"))
     {
         mCore->mLog << "GamePauseMenu::HandleInput() Restart level" << std::endl;
         Close(ActionRestart, true);
-        mGameCore->mShownScore = 0;
-        mGameCore->mScore = 0;
-        if (game)
+        if (mGame)
         {
-            game->StartLevel();
-            game->mPaused = false;
+            mGame->RestartLevel();
+            mGame->SetPaused(false);
         }
         mCore->mShowCursor = false;
     }
@@ -169,14 +158,14 @@ void GamePauseMenu::HandleMessage(int32_t message)
         mSoundClick->Play(100.f, 1.f);
         return;
     }
-    if (message == 7 && (mAction == ActionResume || mAction == ActionRestart))
+    if (message == OverlayClosed && (mAction == ActionResume || mAction == ActionRestart))
     {
         mScreenManager->DeactivateScreen(this);
-        if (GameMain* game = Game())
-            game->mFocused = true;
+        if (mGame)
+            mGame->ReturnFocus();
         mAction = ActionNone;
     }
-    else if (message == 6 && (mAction == ActionLevelSelect || mAction == ActionMainMenu))
+    else if (message == CoreFadeBlack && (mAction == ActionLevelSelect || mAction == ActionMainMenu))
     {
         // The switch waits for the black frame rather than the panel, which has shrunk away
         // long before: switching then would cut the fade short with a jump to black.
@@ -190,10 +179,7 @@ void GamePauseMenu::HandleMessage(int32_t message)
         mScreenManager->DeactivateScreen(this);
         mScreenManager->ActivateScreen("bg_blue", false);
         mScreenManager->ActivateScreen(toLevels ? "menu_levelselect" : "menu_main", true);
-        mCore->mScreenFadeValue = 0.f;
-        mCore->mScreenFadeTarget = 1.f;
-        mCore->mScreenFadeSpeed = 1.f;
-        mCore->mScreenFading = true;
+        mCore->StartScreenFade(0.f, 1.f, 1.f);
     }
 }
 
@@ -207,7 +193,7 @@ void GamePauseMenu::Update()
     }
     mMenu.UpdateFade();
     if (mPanel.Step(19.5f) && mMessages)
-        mMessages->push_back(7);
+        mMessages->push_back(OverlayClosed);
     mPanel.ApplyToSprite(1.f);
     mMenu.Update();
 }

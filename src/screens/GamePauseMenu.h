@@ -8,7 +8,7 @@
 namespace KV
 {
 
-class GameMain;
+class TGamePlay;
 class SoundAsset;
 
 // The pause menu over the darkened board: resume, restart the stage, back to the level
@@ -46,8 +46,10 @@ public:
     sf::Clock mClock;
     sf::Vector2f mCenter;
 
+    // The gameplay screen this overlay is shown over; set when the screens are registered.
+    TGamePlay* mGame = nullptr;
+
 private:
-    GameMain* Game() const;
     void Close(int action, bool fromMenuItem);
     // Back to the level selection or the main menu, through a fade to black.
     void Leave(int action);

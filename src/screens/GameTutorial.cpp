@@ -2,10 +2,11 @@
 
 #include "Classes/AssetManager.h"
 #include "Classes/Core.h"
+#include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
-#include "screens/GameMain.h"
 
 namespace KV
 {
@@ -30,17 +31,14 @@ void GameTutorial::UnloadContent()
     mCore->mLog << "GameTutorial::UnloadContent() Unloading content" << std::endl;
 }
 
-GameMain* GameTutorial::Game() const
-{
-    return dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
-}
-
 void GameTutorial::OnActivate()
 {
     BeginFadeIn();
+    // The picture of the mode being played.
+    mTutorialMode = mGameCore->mGameMode == Puzzle ? 1 : 0;
     mCore->mShowCursor = true;
-    if (GameMain* game = Game())
-        game->mPaused = true;
+    if (mGame)
+        mGame->SetPaused(true);
     mCore->mLog << "GameTutorial::OnActivate() Showing the " << (mTutorialMode == 1 ? "Puzzle" : "Arcade")
                 << " tutorial" << std::endl;
 }
@@ -48,8 +46,8 @@ void GameTutorial::OnActivate()
 void GameTutorial::OnDeactivate()
 {
     mCore->mShowCursor = false;
-    if (GameMain* game = Game())
-        game->mPaused = false;
+    if (mGame)
+        mGame->SetPaused(false);
 }
 
 void GameTutorial::HandleInput()
@@ -80,11 +78,11 @@ void GameTutorial::HandleEvent(const sf::Event& event)
 void GameTutorial::HandleMessage(int32_t message)
 {
     // Message 2: the fade-out has completed.
-    if (message != 2)
+    if (message != ScreenFadeOutDone)
         return;
     mScreenManager->DeactivateScreen(this);
-    if (GameMain* game = Game())
-        game->mFocused = true;
+    if (mGame)
+        mGame->ReturnFocus();
 }
 
 void GameTutorial::Update()

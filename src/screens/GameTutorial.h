@@ -7,7 +7,7 @@
 namespace KV
 {
 
-class GameMain;
+class TGamePlay;
 class ShaderAsset;
 
 // A mode's instruction picture over the darkened board, shown the first time the mode is
@@ -25,7 +25,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
 
-    // 0 Arcade, 1 Puzzle; written by the gameplay screen before it opens this one.
+    // 0 Arcade, 1 Puzzle: the mode being played, taken when the screen opens.
     uint8_t mTutorialMode = 0;
     sf::Sprite* mArcadePicture = nullptr;
     sf::Sprite* mPuzzlePicture = nullptr;
@@ -33,8 +33,10 @@ public:
     // The game's brightness behind the picture, 1 = not darkened.
     float mPhase = 1.f;
 
+    // The gameplay screen this overlay is shown over; set when the screens are registered.
+    TGamePlay* mGame = nullptr;
+
 private:
-    GameMain* Game() const;
 };
 
 } // namespace KV

@@ -148,7 +148,7 @@ void MenuConfirm::HandleInput()
 void MenuConfirm::HandleMessage(int32_t message)
 {
     // Message 7: the panel has closed.
-    if (message == 7 && mAnswered)
+    if (message == OverlayClosed && mAnswered)
         mScreenManager->DeactivateScreen(this);
 }
 
@@ -168,7 +168,7 @@ void MenuConfirm::Update()
     }
 
     if (mPanel.Step(19.5f) && mMessages)
-        mMessages->push_back(7);
+        mMessages->push_back(OverlayClosed);
     mContentAlpha = std::min(1.f, std::max(0.f, (mPanel.mScaleY - 0.2f) * 1.25f));
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(mContentAlpha * 255.f));
     for (auto& image : mImages)

@@ -68,7 +68,7 @@ void MenuCredits::HandleInput()
 void MenuCredits::HandleMessage(int32_t message)
 {
     // Message 2: a fade-out has completed. Only this screen fades while it is up.
-    if (message != 2)
+    if (message != ScreenFadeOutDone)
         return;
     mScreenManager->DeactivateScreen(this);
     SetMainMenuFocus(true);

@@ -166,10 +166,7 @@ void MenuLevelSelect::ChooseSelectedStage()
     mGameCore->mLevelIndex = mSelectedRow;
     mPendingTarget = TargetGame;
     mLeaving = true;
-    mCore->mScreenFadeValue = 1.f;
-    mCore->mScreenFadeTarget = 0.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(1.f, 0.f, 1.f);
     mSoundSelect->Play(100.f, 1.f);
     mTarget = mCenterY + 100.f;
 }
@@ -267,7 +264,7 @@ void MenuLevelSelect::HandleInput()
 void MenuLevelSelect::HandleMessage(int32_t message)
 {
     // Message 2: a screen's own fade-out has completed.
-    if (message != 2)
+    if (message != ScreenFadeOutDone)
         return;
     mScreenManager->DeactivateScreen(this);
     mScreenManager->ActivateScreen("menu_main", true);

@@ -116,12 +116,12 @@ void MenuMain::LoadContent()
     layout.y = mainAt.y;
     mMenu.AddPage("menu_main");
     mMenu.SetLayout(layout);
-    mMenu.AddMenuItem(new MenuItem("newgame", "New Game"));
-    mMenu.AddMenuItem(new MenuItem(MenuItemKind::PageLink, "options", "Options", "menu_options"));
-    mMenu.AddMenuItem(new MenuItem(MenuItemKind::ScreenLink, "credits", "Credits", "menu_credits"));
-    mMenu.AddMenuItem(new MenuItem("quit", "Quit"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("newgame", "New Game"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "options", "Options", "menu_options"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::ScreenLink, "credits", "Credits", "menu_credits"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("quit", "Quit"));
     if (mHasSave)
-        mMenu.AddMenuItemFirst(new MenuItem("continue", "Continue"));
+        mMenu.AddMenuItemFirst(std::make_unique<MenuItem>("continue", "Continue"));
 
     LoadOptionValues();
     mMusicEnabledApplied = mMusicEnabled;
@@ -132,16 +132,16 @@ void MenuMain::LoadContent()
     layout.lineSpacing = 57.f;
     mMenu.AddPage("menu_options");
     mMenu.SetLayout(layout);
-    mMenu.AddMenuItem(new MenuItem(MenuItemKind::PageLink, "apply_options", "< Apply Changes", "menu_main"));
-    mMenu.AddMenuItem(new MenuItem("videomode", "Video Mode",
-                                   {"1024 x 768 (4:3)", "1280 x 720 (16:9)", "1280 x 800 (16:10)"},
+    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "apply_options", "< Apply Changes", "menu_main"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("videomode", "Video Mode",
+                                   std::vector<std::string>{"1024 x 768 (4:3)", "1280 x 720 (16:9)", "1280 x 800 (16:10)"},
                                    &mVideoModeIndex));
-    mMenu.AddMenuItem(new MenuItem("fullscreen", "Fullscreen", &mFullscreen));
-    mMenu.AddMenuItem(new MenuItem("soundtoggle", "Sound", &mSoundEnabled));
-    mMenu.AddMenuItem(new MenuItem("soundvol", "Sound Volume", &mSoundVolume));
-    mMenu.AddMenuItem(new MenuItem("musictoggle", "Music", &mMusicEnabled));
-    mMenu.AddMenuItem(new MenuItem("musicvol", "Music Volume", &mMusicVolume));
-    mMenu.AddMenuItem(new MenuItem("vibration", "Vibration", &mVibration));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("fullscreen", "Fullscreen", &mFullscreen));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("soundtoggle", "Sound", &mSoundEnabled));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("soundvol", "Sound Volume", &mSoundVolume));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("musictoggle", "Music", &mMusicEnabled));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("musicvol", "Music Volume", &mMusicVolume));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("vibration", "Vibration", &mVibration));
     mMenu.SetPage("menu_main");
 
     // From here on Escape belongs to the menus.
@@ -310,10 +310,7 @@ void MenuMain::HandleInput()
 void MenuMain::StartQuit()
 {
     mPendingAction = PendingQuit;
-    mCore->mScreenFadeValue = 1.f;
-    mCore->mScreenFadeTarget = 0.f;
-    mCore->mScreenFadeSpeed = 3.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(1.f, 0.f, 3.f);
 }
 
 void MenuMain::StartNewGame(bool playSound)
@@ -391,11 +388,11 @@ void MenuMain::HandleMessage(int32_t message)
         // The save exists now: offer it next time the player comes back here.
         if (!mHasSave)
         {
-            mMenu.AddMenuItemFirst(new MenuItem("continue", "Continue"));
+            mMenu.AddMenuItemFirst(std::make_unique<MenuItem>("continue", "Continue"));
             mHasSave = true;
         }
         break;
-    case 6: // the frame is black
+    case CoreFadeBlack:
         if (mPendingAction == PendingLevelSelect)
         {
             mPendingAction = PendingNone;

@@ -119,13 +119,10 @@ void PreloadAssets::HandleEvent(const sf::Event& event)
 
 void PreloadAssets::HandleMessage(int32_t message)
 {
-    if (message != 6)
+    if (message != CoreFadeBlack)
         return;
     // The frame is black: bring the menu in under a fade back from black.
-    mCore->mScreenFadeValue = 0.f;
-    mCore->mScreenFadeTarget = 1.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->DeactivateScreen(this);
     mScreenManager->ActivateScreen("bg_blue", false);
     mScreenManager->ActivateScreen("menu_main", true);
@@ -135,10 +132,7 @@ void PreloadAssets::Update()
 {
     if (mFadeOutStarted)
         return;
-    mCore->mScreenFadeValue = 1.f;
-    mCore->mScreenFadeTarget = 0.f;
-    mCore->mScreenFadeSpeed = 1.f;
-    mCore->mScreenFading = true;
+    mCore->StartScreenFade(1.f, 0.f, 1.f);
     mFadeOutStarted = true;
 }
 

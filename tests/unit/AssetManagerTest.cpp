@@ -53,31 +53,24 @@ struct AssetFixture : ::testing::Test
     AssetFixture()
     {
         core.mRunning = true;
-        core.mConfigManager = new ConfigManager();
-        core.mConfigManager->Init(&core);
-        core.mConfigManager->SetValue("soundenabled", "1");
-        core.mConfigManager->SetValue("soundvolume", "100");
-        core.mConfigManager->SetValue("musicenabled", "1");
-        core.mConfigManager->SetValue("musicvolume", "100");
-        assets = new AssetManager();
+        core.Adopt(std::make_unique<ConfigManager>());
+        core.GetConfigManager()->Init(&core);
+        core.GetConfigManager()->SetValue("soundenabled", "1");
+        core.GetConfigManager()->SetValue("soundvolume", "100");
+        core.GetConfigManager()->SetValue("musicenabled", "1");
+        core.GetConfigManager()->SetValue("musicvolume", "100");
+        core.Adopt(std::make_unique<AssetManager>());
+        assets = core.GetAssetManager();
         assets->Init(&core);
-        core.mAssetManager = assets;
         Platform::SetErrorBoxHandler([this](const std::string& caption, const std::string& text)
                                      { boxes.emplace_back(caption, text); });
     }
-    ~AssetFixture() override
-    {
-        Platform::SetErrorBoxHandler(nullptr);
-        delete assets;
-        core.mAssetManager = nullptr;
-        delete core.mConfigManager;
-        core.mConfigManager = nullptr;
-    }
+    ~AssetFixture() override { Platform::SetErrorBoxHandler(nullptr); }
     std::string Log() const { return test::ReadFile("log.txt"); }
     bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
     void Config(const std::string& key, const std::string& value)
     {
-        core.mConfigManager->SetValue(key, value);
+        core.GetConfigManager()->SetValue(key, value);
     }
 };
 
@@ -289,7 +282,6 @@ TEST_F(AssetFixture, MissingLooseFilesLogAndQuitAndOnlySoundsShowTheBox)
 
 namespace
 {
-
 
 struct ShaderFixture : AssetFixture
 {

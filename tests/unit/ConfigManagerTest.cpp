@@ -50,7 +50,7 @@ TEST_F(ConfigFixture, MissingFileFailsAndLogs)
 {
     EXPECT_FALSE(config.ReadConfig());
     EXPECT_TRUE(config.mValues.empty());
-    core.mLog.flush();
+    core.mLog.Flush();
     EXPECT_NE(
         ReadFile("log.txt").find("ConfigManager::ReadConfig() Cannot open config. Filename: config.cfg"),
         std::string::npos);

@@ -19,19 +19,16 @@ struct LoopFixture : ::testing::Test
     std::vector<std::string> journal;
     LoopFixture()
     {
-        core.mScreenManager = new ScreenManager(&core);
-        core.mMessages = new MessageQueue();
+        core.Adopt(std::make_unique<ScreenManager>(&core));
+        core.Adopt(std::make_unique<MessageQueue>());
         core.mStepSeconds = 1.0 / core.mUpdatesPerSecond;
     }
-    ~LoopFixture() override
-    {
-        delete core.mScreenManager;
-        delete core.mMessages;
-    }
+    // The screens write to this fixture's journal as they unload: they go before it does.
+    ~LoopFixture() override { core.Adopt(std::unique_ptr<ScreenManager>()); }
     RecordingScreen* Add(const std::string& id, bool activate)
     {
         auto* s = new RecordingScreen(&journal, id);
-        core.mScreenManager->RegisterScreen(s, id, activate, activate);
+        core.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(s), id, activate, activate);
         return s;
     }
     // Lets the 50 ms activation guard pass for every screen registered so far.
@@ -80,13 +77,13 @@ TEST_F(LoopFixture, MessagesGoToEveryReadyScreenInOrderIncludingEchoesOfTheSameF
     a->mEchoOn = 3;
     a->mEchoWith = 9;
     WaitPastActivationGuard();
-    core.mMessages->push_back(3);
-    core.mMessages->push_back(4);
+    core.GetMessages()->push_back(3);
+    core.GetMessages()->push_back(4);
     core.DeliverMessages();
     EXPECT_EQ(a->mMessagesSeen, (std::vector<int32_t>{3, 4, 9}));
     EXPECT_EQ(b->mMessagesSeen, (std::vector<int32_t>{3, 4, 9}));
     EXPECT_TRUE(off->mMessagesSeen.empty());
-    EXPECT_TRUE(core.mMessages->empty());
+    EXPECT_TRUE(core.GetMessages()->empty());
 }
 
 TEST_F(LoopFixture, FreshlyActivatedScreensWaitFiftyMilliseconds)
@@ -98,18 +95,18 @@ TEST_F(LoopFixture, FreshlyActivatedScreensWaitFiftyMilliseconds)
     WaitPastActivationGuard();
 
     // "late" is activated while message 1 is delivered: it must not see 1 nor 2 this frame.
-    core.mMessages->push_back(1);
-    core.mMessages->push_back(2);
+    core.GetMessages()->push_back(1);
+    core.GetMessages()->push_back(2);
     core.DeliverMessages();
     EXPECT_TRUE(late->mActive);
     EXPECT_TRUE(late->mMessagesSeen.empty());
     EXPECT_EQ(host->mMessagesSeen, (std::vector<int32_t>{1, 2}));
 
-    core.mMessages->push_back(5);
+    core.GetMessages()->push_back(5);
     core.DeliverMessages(); // still inside its first 50 ms
     EXPECT_TRUE(late->mMessagesSeen.empty());
     WaitPastActivationGuard();
-    core.mMessages->push_back(6);
+    core.GetMessages()->push_back(6);
     core.DeliverMessages();
     EXPECT_EQ(late->mMessagesSeen, (std::vector<int32_t>{6}));
 }
@@ -119,10 +116,10 @@ TEST_F(LoopFixture, BackgroundLoadBlocksMessagesToEveryone)
     RecordingScreen* a = Add("a", true);
     WaitPastActivationGuard();
     core.mLoadingScreenShown = true;
-    core.mMessages->push_back(3);
+    core.GetMessages()->push_back(3);
     core.DeliverMessages();
     EXPECT_TRUE(a->mMessagesSeen.empty());
-    EXPECT_TRUE(core.mMessages->empty()); // removed all the same
+    EXPECT_TRUE(core.GetMessages()->empty()); // removed all the same
 }
 
 TEST_F(LoopFixture, ScreenWideFadeToOneTakes95StepsAndPostsFiveOnce)
@@ -139,7 +136,7 @@ TEST_F(LoopFixture, ScreenWideFadeToOneTakes95StepsAndPostsFiveOnce)
     }
     EXPECT_EQ(steps, 95);
     EXPECT_EQ(core.mScreenFadeValue, 1.f);
-    EXPECT_EQ(*core.mMessages, (std::vector<int32_t>{5}));
+    EXPECT_EQ(*core.GetMessages(), (std::vector<int32_t>{5}));
 }
 
 TEST_F(LoopFixture, ScreenWideFadeToBlackPostsSixAndFasterSpeedsFinishSooner)
@@ -151,7 +148,7 @@ TEST_F(LoopFixture, ScreenWideFadeToBlackPostsSixAndFasterSpeedsFinishSooner)
     };
     for (const Case c : {Case{1.f, 95}, Case{3.f, 60}})
     {
-        core.mMessages->clear();
+        core.GetMessages()->clear();
         core.mScreenFadeValue = 1.f;
         core.mScreenFadeTarget = 0.f;
         core.mScreenFadeSpeed = c.speed;
@@ -165,7 +162,7 @@ TEST_F(LoopFixture, ScreenWideFadeToBlackPostsSixAndFasterSpeedsFinishSooner)
         }
         EXPECT_LE(steps, c.maxSteps) << "speed " << c.speed;
         EXPECT_EQ(core.mScreenFadeValue, 0.f);
-        EXPECT_EQ(*core.mMessages, (std::vector<int32_t>{6}));
+        EXPECT_EQ(*core.GetMessages(), (std::vector<int32_t>{6}));
     }
 }
 

@@ -494,8 +494,8 @@ TEST_F(VirtualPad, BindingsComeFromTheGameModelByDefault)
     test::ScratchDir dir;
     test::WriteFile("bindings.cfg", "gamepad_drop=8192\ngamepad_swap=65584\n");
     Core core(0, nullptr);
-    core.mGameCore = new GameCore();
-    core.mGameCore->Init(&core);
+    core.Adopt(std::make_unique<GameCore>());
+    core.GetGameCore()->Init(&core);
     InputManager input(&core);
     Button(SDL_CONTROLLER_BUTTON_A, true);
     Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -511,6 +511,4 @@ TEST_F(VirtualPad, BindingsComeFromTheGameModelByDefault)
     Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     Frame(input);
     EXPECT_TRUE(input.PadBindingPressed("gamepad_alt_right"));
-    delete core.mGameCore;
-    core.mGameCore = nullptr;
 }

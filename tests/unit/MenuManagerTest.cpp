@@ -55,22 +55,19 @@ struct MenuFixture : ::testing::Test
 
     MenuFixture()
     {
-        core.mScreenManager = new ScreenManager(&core);
-        core.mMessages = new MessageQueue();
-        core.mInputManager = new InputManager(&core);
+        core.Adopt(std::make_unique<ScreenManager>(&core));
+        core.Adopt(std::make_unique<MessageQueue>());
+        core.Adopt(std::make_unique<InputManager>(&core));
         owner = new RecordingScreen(&journal, "owner");
-        core.mScreenManager->RegisterScreen(owner, "owner", true, true);
-        core.mScreenManager->RegisterScreen(new RecordingScreen(&journal, "other"), "other", false, false);
+        core.GetScreenManager()->RegisterScreen(std::unique_ptr<TScreen>(owner), "owner", true, true);
+        core.GetScreenManager()->RegisterScreen(
+            std::unique_ptr<TScreen>(new RecordingScreen(&journal, "other")), "other", false, false);
         menu.SetOwner(owner, &core, nullptr);
         menu.mPointerSource = [this] { return pointer; };
         menu.mButtonHeldSource = [this] { return held; };
     }
-    ~MenuFixture() override
-    {
-        delete core.mScreenManager;
-        delete core.mMessages;
-        delete core.mInputManager;
-    }
+    // The screens write to this fixture's journal as they unload: they go before it does.
+    ~MenuFixture() override { core.Adopt(std::unique_ptr<ScreenManager>()); }
 
     // Page "main": Button, Toggle, Choice, Slider, PageLink to "second", ScreenLink to
     // "other"; 100 px apart from (100, 100), value column 400.
@@ -84,38 +81,39 @@ struct MenuFixture : ::testing::Test
         layout.lineSpacing = 100;
         layout.characterSize = 40;
         menu.SetLayout(layout);
-        menu.AddMenuItem(new MenuItem("button", "Button"));
-        menu.AddMenuItem(new MenuItem("toggle", "Toggle", &toggle));
-        menu.AddMenuItem(new MenuItem("choice", "Choice", {"a", "b", "c"}, &choice));
-        menu.AddMenuItem(new MenuItem("slider", "Slider", &slider));
-        menu.AddMenuItem(new MenuItem(MenuItemKind::PageLink, "page", "Page", "second"));
-        menu.AddMenuItem(new MenuItem(MenuItemKind::ScreenLink, "screen", "Screen", "other"));
+        menu.AddMenuItem(std::make_unique<MenuItem>("button", "Button"));
+        menu.AddMenuItem(std::make_unique<MenuItem>("toggle", "Toggle", &toggle));
+        menu.AddMenuItem(
+            std::make_unique<MenuItem>("choice", "Choice", std::vector<std::string>{"a", "b", "c"}, &choice));
+        menu.AddMenuItem(std::make_unique<MenuItem>("slider", "Slider", &slider));
+        menu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "page", "Page", "second"));
+        menu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::ScreenLink, "screen", "Screen", "other"));
         menu.AddPage("second");
         menu.SetLayout(layout);
-        menu.AddMenuItem(new MenuItem("back", "Back"));
+        menu.AddMenuItem(std::make_unique<MenuItem>("back", "Back"));
         menu.SetPage("main");
     }
     void PassGuard() { sf::sleep(sf::milliseconds(MenuManager::kActivationGuardMs + 5)); }
     void Press(sf::Keyboard::Key key)
     {
-        core.mInputManager->NewFrame();
-        core.mInputManager->HandleEvent(KeyEvent(key));
+        core.GetInputManager()->NewFrame();
+        core.GetInputManager()->HandleEvent(KeyEvent(key));
     }
     void Release(sf::Keyboard::Key key)
     {
         sf::Event e = KeyEvent(key);
         e.type = sf::Event::KeyReleased;
-        core.mInputManager->HandleEvent(e);
+        core.GetInputManager()->HandleEvent(e);
     }
     void Click()
     {
-        core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
-        core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonReleased));
-        core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+        core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+        core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonReleased));
+        core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
     }
     int Count(int32_t code) const
     {
-        return static_cast<int>(std::count(core.mMessages->begin(), core.mMessages->end(), code));
+        return static_cast<int>(std::count(core.GetMessages()->begin(), core.GetMessages()->end(), code));
     }
 };
 
@@ -125,7 +123,7 @@ TEST_F(MenuFixture, SelectionWrapsAroundBothWaysAndFromNone)
 {
     menu.AddPage("p");
     for (const char* id : {"a", "b", "c"})
-        menu.AddMenuItem(new MenuItem(id, id));
+        menu.AddMenuItem(std::make_unique<MenuItem>(id, id));
     menu.SetPage("p");
     struct Case
     {
@@ -137,19 +135,19 @@ TEST_F(MenuFixture, SelectionWrapsAroundBothWaysAndFromNone)
     {
         menu.selected = c.from;
         menu.mouseMode = true;
-        core.mMessages->clear();
+        core.GetMessages()->clear();
         c.next ? menu.SelectNext() : menu.SelectPrevious();
         EXPECT_EQ(menu.selected, c.to) << c.from << (c.next ? " next" : " previous");
         EXPECT_FALSE(menu.mouseMode);
-        EXPECT_EQ(*core.mMessages, MessageQueue{MenuSelectionMoved});
+        EXPECT_EQ(*core.GetMessages(), MessageQueue{MenuSelectionMoved});
     }
     // While the menu fades, Up and Down do nothing at all.
     menu.FadeIn(1);
-    core.mMessages->clear();
+    core.GetMessages()->clear();
     menu.SelectNext();
     EXPECT_EQ(menu.selected, -1);
     EXPECT_TRUE(menu.mouseMode);
-    EXPECT_TRUE(core.mMessages->empty());
+    EXPECT_TRUE(core.GetMessages()->empty());
 }
 
 TEST(MenuItemValues, StepsAndTexts)
@@ -272,7 +270,7 @@ TEST_F(MenuFixture, ActivationWaitsSixtyMillisecondsAfterAPageSwitchAndLeavesThe
     Press(sf::Keyboard::Return);
     menu.Update();
     EXPECT_FALSE(menu.WasActivated("back"));
-    EXPECT_TRUE(core.mInputManager->KeyPressed(sf::Keyboard::Return));
+    EXPECT_TRUE(core.GetInputManager()->KeyPressed(sf::Keyboard::Return));
 }
 
 TEST_F(MenuFixture, NoActivationWithoutTheOwnersFocus)
@@ -300,7 +298,7 @@ TEST_F(MenuFixture, PointerTakesOverAfterFiftyPixelsOfTravel)
     }
     EXPECT_FALSE(menu.mouseMode);
     EXPECT_EQ(menu.selected, 2);
-    core.mMessages->clear();
+    core.GetMessages()->clear();
     // The 50th pixel: the pointer rules, and it is over no item.
     pointer = {31, 19};
     menu.Update();
@@ -424,7 +422,7 @@ TEST_F(MenuFixture, ScreenLinkActivatesItsScreenWithFocusAndTheOwnerStaysActive)
     menu.selected = 5;
     Press(sf::Keyboard::Return);
     menu.Update();
-    TScreen* other = core.mScreenManager->GetScreen("other");
+    TScreen* other = core.GetScreenManager()->GetScreen("other");
     EXPECT_TRUE(other->mActive && other->mFocused);
     EXPECT_TRUE(owner->mActive);
     EXPECT_TRUE(menu.WasActivated("screen"));
@@ -472,7 +470,7 @@ TEST_F(MenuFixture, FadeStepsAndMessages)
     int previous = 1000;
     for (const Case& c : cases)
     {
-        core.mMessages->clear();
+        core.GetMessages()->clear();
         menu.FadeIn(c.speed);
         EXPECT_TRUE(menu.visible);
         EXPECT_EQ(menu.alpha, 0);
@@ -488,7 +486,7 @@ TEST_F(MenuFixture, FadeStepsAndMessages)
         }
         EXPECT_LT(n, previous) << c.speed;
         previous = n;
-        EXPECT_EQ(*core.mMessages, (MessageQueue{MenuFadeInStarted, MenuFadeInDone}));
+        EXPECT_EQ(*core.GetMessages(), (MessageQueue{MenuFadeInStarted, MenuFadeInDone}));
         EXPECT_EQ(menu.alpha, 255);
     }
 }
@@ -500,7 +498,7 @@ TEST_F(MenuFixture, UnknownPageChangesNothingAndInsertingFirstKeepsTheSelection)
     menu.SetPage("nowhere");
     EXPECT_EQ(menu.GetPageName(), "main");
     EXPECT_EQ(menu.selected, 2);
-    menu.AddMenuItemFirst(new MenuItem("first", "First"));
+    menu.AddMenuItemFirst(std::make_unique<MenuItem>("first", "First"));
     EXPECT_EQ(menu.GetItems().front()->id, "first");
     EXPECT_EQ(menu.GetItems()[static_cast<std::size_t>(menu.selected)]->id, "choice");
     EXPECT_EQ(menu.GetItemPosition(1, true), sf::Vector2f(100.f, 200.f));
@@ -522,7 +520,7 @@ TEST_F(MenuFixture, AClickOnEmptySpaceDoesNotActivateTheItemThePointerIsDraggedO
     pointer = {20, 20};
     menu.Update();
     ASSERT_EQ(menu.selected, -1);
-    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+    core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
     menu.Update();
     pointer = {100, 100}; // onto the Button, button still held
     menu.Update();
@@ -530,8 +528,8 @@ TEST_F(MenuFixture, AClickOnEmptySpaceDoesNotActivateTheItemThePointerIsDraggedO
     EXPECT_EQ(menu.selected, 0);
     EXPECT_FALSE(menu.WasActivated("button"));
     // A real click on it does activate it.
-    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonReleased));
-    core.mInputManager->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
+    core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonReleased));
+    core.GetInputManager()->HandleEvent(MouseEvent(sf::Event::MouseButtonPressed));
     menu.Update();
     EXPECT_TRUE(menu.WasActivated("button"));
 }

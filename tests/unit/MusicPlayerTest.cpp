@@ -40,22 +40,15 @@ struct MusicFixture : ::testing::Test
 
     MusicFixture()
     {
-        core.mConfigManager = new ConfigManager();
-        core.mConfigManager->Init(&core);
-        core.mConfigManager->SetValue("musicenabled", "1");
-        core.mConfigManager->SetValue("musicvolume", "50");
-        core.mAssetManager = new AssetManager();
-        core.mAssetManager->Init(&core);
+        core.Adopt(std::make_unique<ConfigManager>());
+        core.GetConfigManager()->Init(&core);
+        core.GetConfigManager()->SetValue("musicenabled", "1");
+        core.GetConfigManager()->SetValue("musicvolume", "50");
+        core.Adopt(std::make_unique<AssetManager>());
+        core.GetAssetManager()->Init(&core);
         player = new MusicPlayer(&core);
     }
-    ~MusicFixture() override
-    {
-        delete player;
-        delete core.mAssetManager;
-        core.mAssetManager = nullptr;
-        delete core.mConfigManager;
-        core.mConfigManager = nullptr;
-    }
+    ~MusicFixture() override { delete player; }
     // Loads `count` tracks as "music_s1".. and puts them on the playlist in that order.
     void Tracks(int count)
     {
@@ -65,11 +58,14 @@ struct MusicFixture : ::testing::Test
             const std::string file = "data/music" + std::to_string(i) + ".ogg";
             WriteTrack(file);
             const std::string key = "music_s" + std::to_string(i);
-            ASSERT_TRUE(core.mAssetManager->LoadMusic(key, file)->mLoaded);
+            ASSERT_TRUE(core.GetAssetManager()->LoadMusic(key, file)->mLoaded);
             player->mPlaylist.push_back(key);
         }
     }
-    sf::Music& Track(int index) { return *core.mAssetManager->GetMusic(player->mPlaylist[index])->mAsset; }
+    sf::Music& Track(int index)
+    {
+        return *core.GetAssetManager()->GetMusic(player->mPlaylist[index])->mAsset;
+    }
     // The current track ends; the next frame's Update moves on.
     void EndCurrentAndUpdate()
     {
@@ -142,7 +138,7 @@ TEST_F(MusicFixture, APausedTrackIsReplacedAtTheNextFrameWhileMusicIsOn)
 TEST_F(MusicFixture, MusicSwitchedOffPlaysNothingAndLeavesTheTrackAlone)
 {
     Tracks(2);
-    core.mConfigManager->SetValue("musicenabled", "0");
+    core.GetConfigManager()->SetValue("musicenabled", "0");
     player->PlayCurrent();
     EXPECT_EQ(player->CurrentStatus(), sf::Music::Stopped);
     for (int i = 0; i < 3; ++i)
@@ -150,7 +146,7 @@ TEST_F(MusicFixture, MusicSwitchedOffPlaysNothingAndLeavesTheTrackAlone)
     EXPECT_EQ(player->mCurrent, 0);
 
     // Switched on again: the first frame finds nothing playing and moves on.
-    core.mConfigManager->SetValue("musicenabled", "1");
+    core.GetConfigManager()->SetValue("musicenabled", "1");
     player->Update();
     EXPECT_EQ(player->mCurrent, 1);
     EXPECT_EQ(Track(1).getStatus(), sf::Music::Playing);

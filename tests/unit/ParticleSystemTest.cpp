@@ -236,8 +236,8 @@ TEST(ParticleManager, RegistersInOrderUpdatesWhatNeedsItDrawsTheGameplaySystemsA
         b->deleted = &deletedB;
         a->mEmissionRate = 0;
         b->mDrawnByGameplay = false;
-        manager.RegisterParticleSystem(a);
-        manager.RegisterParticleSystem(b);
+        manager.RegisterParticleSystem(std::unique_ptr<RecordingSystem>(a));
+        manager.RegisterParticleSystem(std::unique_ptr<RecordingSystem>(b));
         EXPECT_EQ(journal, (std::vector<std::string>{"a.load", "b.load"}));
         journal.clear();
         manager.Update(); // a has rate 0: no Emit

@@ -21,15 +21,12 @@ struct ScreenFixture : ::testing::Test
     ScreenManager* manager;
     ScreenFixture()
     {
-        manager = new ScreenManager(&core);
-        core.mScreenManager = manager;
-        core.mMessages = new MessageQueue();
+        core.Adopt(std::make_unique<ScreenManager>(&core));
+        manager = core.GetScreenManager();
+        core.Adopt(std::make_unique<MessageQueue>());
     }
-    ~ScreenFixture() override
-    {
-        delete core.mScreenManager;
-        delete core.mMessages;
-    }
+    // The screens write to this fixture's journal as they unload: they go before it does.
+    ~ScreenFixture() override { core.Adopt(std::unique_ptr<ScreenManager>()); }
     RecordingScreen* Make(const std::string& name) { return new RecordingScreen(&journal, name); }
 };
 } // namespace
@@ -38,18 +35,18 @@ TEST_F(ScreenFixture, RegisteringWithActivateLoadsAndActivatesBeforeTheScreenIsL
 {
     RecordingScreen* s = Make("pre");
     bool listedDuringLoad = true;
-    manager->RegisterScreen(s, "preload_assets", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "preload_assets", true, true);
     listedDuringLoad = false; // the journal shows the order; the list must only now hold it
     EXPECT_EQ(journal, (std::vector<std::string>{"pre:load", "pre:activate"}));
     EXPECT_TRUE(s->mActive && s->mFocused && s->mLoaded);
     EXPECT_EQ(manager->GetScreen("preload_assets"), s);
     EXPECT_EQ(s->mScreenManager, manager);
-    EXPECT_EQ(s->mMessages, core.mMessages);
+    EXPECT_EQ(s->mMessages, core.GetMessages());
     EXPECT_FLOAT_EQ(s->mStep, 1.f / 120.f);
     (void)listedDuringLoad;
 
     RecordingScreen* later = Make("later");
-    manager->RegisterScreen(later, "menu_main", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(later), "menu_main", false, false);
     EXPECT_FALSE(later->mActive || later->mLoaded);
     EXPECT_EQ(journal.size(), 2u);
 }
@@ -57,7 +54,7 @@ TEST_F(ScreenFixture, RegisteringWithActivateLoadsAndActivatesBeforeTheScreenIsL
 TEST_F(ScreenFixture, ActivatingTwiceLoadsOnceAndDeactivationKeepsState)
 {
     RecordingScreen* s = Make("m");
-    manager->RegisterScreen(s, "menu_main", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "menu_main", false, false);
     manager->ActivateScreen("menu_main", true);
     manager->ActivateScreen("menu_main", false);
     EXPECT_EQ(journal, (std::vector<std::string>{"m:load", "m:activate", "m:activate"}));
@@ -85,7 +82,7 @@ TEST_F(ScreenFixture, UnknownIdentifiersAreIgnoredSilently)
 {
     manager->ActivateScreen("nothing", true); // empty list
     RecordingScreen* s = Make("a");
-    manager->RegisterScreen(s, "a", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "a", false, false);
     manager->ActivateScreen("b", true);
     manager->DeactivateScreen("b");
     RecordingScreen stranger(&journal, "stranger");
@@ -93,7 +90,7 @@ TEST_F(ScreenFixture, UnknownIdentifiersAreIgnoredSilently)
     EXPECT_EQ(manager->GetScreen("b"), nullptr);
     EXPECT_EQ(manager->GetScreen("A"), nullptr); // exact bytes
     EXPECT_TRUE(journal.empty());
-    core.mLog.flush();
+    core.mLog.Flush();
     const std::string log = ReadFile("log.txt");
     EXPECT_EQ(log.find("Activating"), std::string::npos);
     EXPECT_EQ(log.find("Deactivating"), std::string::npos);
@@ -101,10 +98,10 @@ TEST_F(ScreenFixture, UnknownIdentifiersAreIgnoredSilently)
 
 TEST_F(ScreenFixture, LogLinesNameTheScreens)
 {
-    manager->RegisterScreen(Make("x"), "game_main", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(Make("x")), "game_main", false, false);
     manager->ActivateScreen("game_main", true);
     manager->DeactivateScreen("game_main");
-    core.mLog.flush();
+    core.mLog.Flush();
     const std::string log = ReadFile("log.txt");
     for (const char* line : {"ScreenManager::RegisterScreen() Registering screen with ID game_main\n",
                              "ScreenManager::ActivateScreen() Activating screen with ID game_main\n",
@@ -125,19 +122,18 @@ TEST_F(ScreenFixture, ContentFollowingTheBackgroundContractGetsActivatedTwiceWhe
         }
     };
     auto* s = new SelfActivating(&journal, "g");
-    manager->RegisterScreen(s, "game_main", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "game_main", true, true);
     EXPECT_EQ(journal, (std::vector<std::string>{"g:load", "g:activate", "g:activate"}));
 }
 
 TEST_F(ScreenFixture, DestructorUnloadsOnlyLoadedScreens)
 {
-    manager->RegisterScreen(Make("a"), "a", true, true);
-    manager->RegisterScreen(Make("b"), "b", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(Make("a")), "a", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(Make("b")), "b", false, false);
     journal.clear();
-    delete manager;
-    core.mScreenManager = nullptr;
+    core.Adopt(std::unique_ptr<ScreenManager>()); // the manager goes
     EXPECT_EQ(journal, (std::vector<std::string>{"a:unload"}));
-    core.mLog.flush();
+    core.mLog.Flush();
     EXPECT_NE(ReadFile("log.txt").find("ScreenManager::~ScreenManager() Removing existing screens"),
               std::string::npos);
 }
@@ -145,7 +141,7 @@ TEST_F(ScreenFixture, DestructorUnloadsOnlyLoadedScreens)
 TEST_F(ScreenFixture, PerScreenFadesFinishExactlyAndPostOnce)
 {
     RecordingScreen* s = Make("f");
-    manager->RegisterScreen(s, "f", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "f", true, true);
     s->BeginFadeIn();
     EXPECT_EQ(s->mFadeAlpha, 0.f);
     int steps = 0;
@@ -157,9 +153,9 @@ TEST_F(ScreenFixture, PerScreenFadesFinishExactlyAndPostOnce)
     EXPECT_LT(steps, 1000);
     EXPECT_EQ(s->mFadeValue, 100.f);
     EXPECT_EQ(s->mFadeAlpha, 1.f);
-    EXPECT_EQ(*core.mMessages, (std::vector<int32_t>{1}));
+    EXPECT_EQ(*core.GetMessages(), (std::vector<int32_t>{1}));
 
-    core.mMessages->clear();
+    core.GetMessages()->clear();
     s->BeginFadeOut();
     steps = 0;
     while (s->mFading && steps < 1000)
@@ -171,16 +167,16 @@ TEST_F(ScreenFixture, PerScreenFadesFinishExactlyAndPostOnce)
     EXPECT_LT(steps, 1000);
     EXPECT_EQ(s->mFadeValue, 0.f);
     EXPECT_EQ(s->mFadeAlpha, 0.f);
-    EXPECT_EQ(*core.mMessages, (std::vector<int32_t>{2}));
+    EXPECT_EQ(*core.GetMessages(), (std::vector<int32_t>{2}));
 }
 
 TEST_F(ScreenFixture, BackgroundLoadShowsTheIndicatorUntilTheLoaderIsDone)
 {
     RecordingScreen* other = Make("other");
-    manager->RegisterScreen(other, "other", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(other), "other", true, true);
     RecordingScreen* slow = Make("slow");
     slow->mLoadInBackground = true;
-    manager->RegisterScreen(slow, "slow", false, false);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(slow), "slow", false, false);
     manager->ActivateScreen("slow", true);
     EXPECT_TRUE(core.mLoadingScreenShown);
     EXPECT_TRUE(slow->mLoading);
@@ -209,7 +205,7 @@ TEST_F(ScreenFixture, NoBackgroundLoadingWhenTheCoreForbidsIt)
     core.mBackgroundLoading = false;
     RecordingScreen* s = Make("s");
     s->mLoadInBackground = true;
-    manager->RegisterScreen(s, "s", true, true);
+    manager->RegisterScreen(std::unique_ptr<TScreen>(s), "s", true, true);
     EXPECT_FALSE(core.mLoadingScreenShown);
     EXPECT_EQ(s->mLoadThread, nullptr);
     EXPECT_TRUE(s->mLoadDone); // loaded inline

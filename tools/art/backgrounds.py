@@ -23,10 +23,6 @@ from PIL import Image
 WHITE = (1.0, 1.0, 1.0)
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 def sky(w, h, top, bottom, seed, nebula=(0.35, 0.15, 0.6), strength=0.5):
     rng = np.random.default_rng(seed)
     img = C.gradient_layer(np.ones((h, w), np.float32), top, bottom, 1.0)
@@ -93,7 +89,7 @@ def arcade_l1():
                    (base_x + half * 0.8, top + half * 1.2), (base_x + half, h + 10)]
             m = C.poly_mask(w, h, pts)
             hue = C.col("violet") if k % 2 else C.col("blue")
-            C.over(img, C.gradient_layer(m, mix(hue, WHITE, 0.25), mix(hue, (0, 0, 0), 0.4), 0.55, top, h))
+            C.over(img, C.gradient_layer(m, C.mix(hue, WHITE, 0.25), C.mix(hue, (0, 0, 0), 0.4), 0.55, top, h))
             edge = C.poly_mask(w, h, [(base_x - 1.5, top + 4), (base_x, top), (base_x + 1.5, top + 4),
                                       (base_x + half * 0.1, h), (base_x - half * 0.1, h)])
             C.add_light(img, (0.5, 0.8, 1.0), edge * 0.6)

@@ -34,10 +34,6 @@ COLOURS = {
 }
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 WHITE = (1.0, 1.0, 1.0)
 
 
@@ -95,23 +91,23 @@ def colour_face(name, bomb=False):
     x, y = C.grid(S, S)
     img = C.canvas(S, S)
     # body: a luminous gem, bright in its upper middle, deep at the bottom edge
-    base = C.gradient_layer(body, mix(c, WHITE, 0.18), d, 1.0, 2, 50)
+    base = C.gradient_layer(body, C.mix(c, WHITE, 0.18), d, 1.0, 2, 50)
     C.over(img, base)
     core = C.radial(S, S, 25, 20, 30, 26, power=1.6) * inner
-    C.add_light(img, mix(c, WHITE, 0.1), core * (0.55 if not bomb else 0.35))
+    C.add_light(img, C.mix(c, WHITE, 0.1), core * (0.55 if not bomb else 0.35))
     # bevel: bright top-left rim, dark bottom-right rim
-    C.add_light(img, mix(c, WHITE, 0.6), rim * np.clip(side, 0, 1) * 0.75)
-    C.over(img, C.solid(rim * np.clip(-side, 0, 1), mix(d, (0, 0, 0), 0.45), 0.65))
+    C.add_light(img, C.mix(c, WHITE, 0.6), rim * np.clip(side, 0, 1) * 0.75)
+    C.over(img, C.solid(rim * np.clip(-side, 0, 1), C.mix(d, (0, 0, 0), 0.45), 0.65))
     # thin dark outline so neighbouring blocks stay separate
     edge = np.clip(body - C.rrect_mask(S, S, (2, 2, 48, 48), 7), 0, 1)
-    C.over(img, C.solid(edge, mix(d, (0, 0, 0), 0.6), 0.8))
+    C.over(img, C.solid(edge, C.mix(d, (0, 0, 0), 0.6), 0.8))
     if not bomb:
         sm = symbol_mask(sym)
         # engraved emblem: a dark groove offset down-right, then the bright inlay
         groove = np.roll(np.roll(sm, 1, 0), 1, 1)
-        C.over(img, C.solid(groove, mix(d, (0, 0, 0), 0.5), 0.7))
-        C.over(img, C.gradient_layer(sm, mix(c, WHITE, 0.85), mix(c, WHITE, 0.45), 0.95, 12, 38))
-        C.add_light(img, mix(c, WHITE, 0.5), C.blur_f(sm, 2.0) * 0.35)
+        C.over(img, C.solid(groove, C.mix(d, (0, 0, 0), 0.5), 0.7))
+        C.over(img, C.gradient_layer(sm, C.mix(c, WHITE, 0.85), C.mix(c, WHITE, 0.45), 0.95, 12, 38))
+        C.add_light(img, C.mix(c, WHITE, 0.5), C.blur_f(sm, 2.0) * 0.35)
     else:
         sm = bomb_casing(img, c, d, sym)
     # gloss: a soft sheen over the upper half
@@ -120,7 +116,7 @@ def colour_face(name, bomb=False):
     spark = C.radial(S, S, 12, 9, 5, power=2.0)
     C.add_light(img, WHITE, spark * 0.6)
     img[..., 3] = np.minimum(img[..., 3], body)
-    return Face(img, body, sm, mix(c, WHITE, 0.35))
+    return Face(img, body, sm, C.mix(c, WHITE, 0.35))
 
 
 def bomb_casing(img, c, d, sym):
@@ -139,7 +135,7 @@ def bomb_casing(img, c, d, sym):
     sph = C.ellipse_mask(S, S, (cx - r, cy - r, cx + r, cy + r))
     ring = np.clip(C.ellipse_mask(S, S, (cx - r - 1.6, cy - r - 1.6, cx + r + 1.6, cy + r + 1.6))
                    - sph, 0, 1)
-    C.over(img, C.solid(ring, mix(c, WHITE, 0.5), 0.95))
+    C.over(img, C.solid(ring, C.mix(c, WHITE, 0.5), 0.95))
     shade = np.clip(((x - cx) + (y - cy)) / (2 * r) * 0.5 + 0.5, 0, 1)
     sphere = C.canvas(S, S)
     for i, v in enumerate((0.10, 0.09, 0.16)):
@@ -155,7 +151,7 @@ def bomb_casing(img, c, d, sym):
     C.over(img, C.solid(cord, (0.85, 0.75, 0.55), 1.0))
     # the emblem of the colour on the sphere
     sm = symbol_mask(sym, cx, cy + 0.5, 7.0)
-    C.over(img, C.solid(sm, mix(c, WHITE, 0.25), 1.0))
+    C.over(img, C.solid(sm, C.mix(c, WHITE, 0.25), 1.0))
     C.add_light(img, c, C.blur_f(sm, 1.6) * 0.6)
     return sm
 
@@ -178,11 +174,11 @@ def rowclear_face():
     body, inner, rim, side = body_masks()
     x, y = C.grid(S, S)
     img = C.canvas(S, S)
-    C.over(img, C.gradient_layer(body, mix(c, WHITE, 0.35), d, 1.0, 2, 50))
+    C.over(img, C.gradient_layer(body, C.mix(c, WHITE, 0.35), d, 1.0, 2, 50))
     # a prism: a bright horizontal band through the middle
     band = np.clip(1 - np.abs(y - 25) / 9.0, 0, 1) ** 1.5 * inner
-    C.add_light(img, mix(c, WHITE, 0.5), band * 0.6)
-    C.add_light(img, mix(c, WHITE, 0.6), rim * np.clip(side, 0, 1) * 0.8)
+    C.add_light(img, C.mix(c, WHITE, 0.5), band * 0.6)
+    C.add_light(img, C.mix(c, WHITE, 0.6), rim * np.clip(side, 0, 1) * 0.8)
     C.over(img, C.solid(rim * np.clip(-side, 0, 1), (0.08, 0.02, 0.2), 0.6))
     edge = np.clip(body - C.rrect_mask(S, S, (2, 2, 48, 48), 7), 0, 1)
     C.over(img, C.solid(edge, (0.06, 0.02, 0.16), 0.85))

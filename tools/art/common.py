@@ -37,6 +37,11 @@ def col(name):
     return hex_rgb(PALETTE[name])
 
 
+def mix(a, b, t):
+    """The colour a fraction t of the way from a to b (RGB tuples in 0..1)."""
+    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
+
+
 # ---------------------------------------------------------------- canvases
 
 

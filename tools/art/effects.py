@@ -14,10 +14,6 @@ import common as C
 EXP_COLOURS = {"red": "red", "blue": "cyan", "yellow": "yellow", "orange": "orange"}
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 WHITE = (1.0, 1.0, 1.0)
 
 
@@ -53,7 +49,7 @@ def burst(size, rgb, seed, rays=9, ring=True):
     layers = [(rgb, halo * 0.9 + ray * 0.5), (WHITE, core * 0.9)]
     if ring:
         ringm = np.exp(-((r - 0.72) / 0.07) ** 2) * 0.55
-        layers.append((mix(rgb, WHITE, 0.4), ringm))
+        layers.append((C.mix(rgb, WHITE, 0.4), ringm))
     return light_image(size, size, layers)
 
 
@@ -68,7 +64,7 @@ def shard(size, rgb, seed):
         rr = c * rng.uniform(0.55, 0.95)
         pts.append((c + rr * math.cos(a), c + rr * math.sin(a)))
     m = C.poly_mask(size, size, pts)
-    img = C.gradient_layer(m, mix(rgb, WHITE, 0.55), mix(rgb, (0, 0, 0), 0.25), 1.0, 0, size)
+    img = C.gradient_layer(m, C.mix(rgb, WHITE, 0.55), C.mix(rgb, (0, 0, 0), 0.25), 1.0, 0, size)
     edge = np.clip(m - C.blur(m, 1.0) * 0.9, 0, 1)
     C.add_light(img, WHITE, edge * 0.6)
     img[..., 3] = m

@@ -28,10 +28,6 @@ WHITE = (1.0, 1.0, 1.0)
 EDGE = (0.45, 0.85, 1.0)
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 def plate(img, box, r, top, bottom, alpha, edge=None, edge_alpha=0.0, glow=0.0, edge_w=2.0):
     x0, y0, x1, y1 = box
     m = C.rrect_mask(W, H, box, r)
@@ -52,9 +48,9 @@ def layer1():
     deep = C.col("panel_bottom")
     top = C.col("panel_top")
     # stats deck behind score and counters
-    plate(img, (292, 156, 636, 500), 26, mix(top, (0, 0, 0), 0.2), deep, 0.55)
+    plate(img, (292, 156, 636, 500), 26, C.mix(top, (0, 0, 0), 0.2), deep, 0.55)
     # tag strip
-    plate(img, (176, 70, 536, 128), 18, mix(top, (0, 0, 0), 0.2), deep, 0.5)
+    plate(img, (176, 70, 536, 128), 18, C.mix(top, (0, 0, 0), 0.2), deep, 0.5)
     # the well: dark glass with faint cell lines so columns are easy to read
     x0, y0, x1, y1 = WELL
     well = plate(img, (x0 - 4, PREVIEW_TOP - 4, x1 + 4, y1 + 4), 10, (0.03, 0.05, 0.16), (0.02, 0.02, 0.09), 0.78)
@@ -82,14 +78,14 @@ def layer2():
     top = C.col("panel_top")
     deep = C.col("panel_bottom")
     # SCORE / MOVES panel
-    plate(img, (318, 168, 610, 300), 20, mix(top, WHITE, 0.05), deep, 0.85, EDGE, 0.9, glow=0.6)
+    plate(img, (318, 168, 610, 300), 20, C.mix(top, WHITE, 0.05), deep, 0.85, EDGE, 0.9, glow=0.6)
     bar = C.rrect_mask(W, H, (344, 238, 584, 241), 1)
     C.over(img, C.solid(bar, EDGE, 0.35))
     # Destroy and Time boxes: glass screens with a faint lattice, so they read as
     # displays even in the mode that leaves them empty
     lat = ui.hex_lattice(W, H, 12, line=0.9)
     for cx in (385, 555):
-        plate(img, (cx - 74, 342, cx + 74, 484), 18, mix(top, WHITE, 0.03), deep, 0.85, EDGE, 0.85, glow=0.5)
+        plate(img, (cx - 74, 342, cx + 74, 484), 18, C.mix(top, WHITE, 0.03), deep, 0.85, EDGE, 0.85, glow=0.5)
         box = C.rrect_mask(W, H, (cx - 68, 348, cx + 68, 478), 13)
         C.add_light(img, (0.35, 0.55, 1.0), lat * box * 0.10)
         C.add_light(img, (0.4, 0.6, 1.0), C.radial(W, H, cx, 478, 80, 40, power=2.0) * box * 0.25)

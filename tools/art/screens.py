@@ -17,10 +17,6 @@ GOLD = (1.0, 0.85, 0.3)
 CYAN = (0.45, 0.88, 1.0)
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 _faces = {}
 
 

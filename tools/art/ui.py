@@ -12,10 +12,6 @@ import common as C
 WHITE = (1.0, 1.0, 1.0)
 
 
-def mix(a, b, t):
-    return tuple(a[i] * (1 - t) + b[i] * t for i in range(3))
-
-
 # ---------------------------------------------------------------- panel
 
 
@@ -33,7 +29,7 @@ def glass_panel(w, h, r, top, bottom, edge, alpha=0.93, edge_w=2.5, pattern=True
     inner = C.rrect_mask(w, h, (4 + edge_w, 4 + edge_w, w - 4 - edge_w, h - 4 - edge_w), r - edge_w)
     rim = np.clip(m - inner, 0, 1)
     shade = np.clip(1.2 - y / h, 0.35, 1.0)
-    C.over(img, C.solid(rim * shade, mix(edge, WHITE, 0.35), 1.0))
+    C.over(img, C.solid(rim * shade, C.mix(edge, WHITE, 0.35), 1.0))
     sheen = C.rrect_mask(w, h, (12, 10, w - 12, h * 0.42), max(r - 8, 4)) * np.clip((h * 0.42 - y) / (h * 0.4), 0, 1)
     C.over(img, C.solid(sheen, WHITE, 0.07))
     return img
@@ -75,8 +71,8 @@ def pad_button(letter, rgb):
     C.over(img, C.solid(np.roll(m, 2, 0) * 0.9, (0, 0, 0.05), 0.55))
     C.over(img, C.gradient_layer(m, (0.22, 0.24, 0.32), (0.06, 0.07, 0.11), 1.0, 2, 38))
     ring = np.clip(m - C.ellipse_mask(s, s, (4.5, 4.5, 35.5, 35.5)), 0, 1)
-    C.over(img, C.solid(ring, mix(rgb, WHITE, 0.2), 1.0))
-    C.draw_text(img, letter, 22, (20, 20.5), rgb=mix(rgb, WHITE, 0.15), bold=True, shadow=0.6,
+    C.over(img, C.solid(ring, C.mix(rgb, WHITE, 0.2), 1.0))
+    C.draw_text(img, letter, 22, (20, 20.5), rgb=C.mix(rgb, WHITE, 0.15), bold=True, shadow=0.6,
                 shadow_off=(1, 1), glow=(rgb, 0.5, 2.5))
     sheen = C.ellipse_mask(s, s, (8, 5, 32, 19))
     C.over(img, C.solid(sheen, WHITE, 0.12))
@@ -107,7 +103,7 @@ def confirm_button(label, hi, icon_x):
     C.over(img, C.gradient_layer(m, top, bottom, 0.96, 3, h - 3))
     inner = C.rrect_mask(w, h, (5, 5, w - 5, h - 5), 24)
     rim = np.clip(m - inner, 0, 1)
-    C.over(img, C.solid(rim, mix(edge, WHITE, 0.3 if hi else 0.0), 1.0 if hi else 0.8))
+    C.over(img, C.solid(rim, C.mix(edge, WHITE, 0.3 if hi else 0.0), 1.0 if hi else 0.8))
     # the left pocket where the key or button icon sits
     pocket = C.rrect_mask(w, h, (icon_x - 38, 12, icon_x + 38, 48), 14)
     C.over(img, C.solid(pocket, (0.0, 0.02, 0.1), 0.35))
@@ -129,9 +125,9 @@ def banner(text, sub, top_rgb, bottom_rgb, glow_rgb, seed):
     # a light ribbon behind the words
     ribbon = C.poly_mask(w, h, [(40, 62), (660, 52), (672, 148), (28, 140)])
     C.add_light(img, glow_rgb, C.blur_f(ribbon, 14) * 0.35)
-    C.over(img, C.gradient_layer(ribbon, mix(glow_rgb, (0, 0, 0), 0.55), mix(glow_rgb, (0, 0, 0), 0.8), 0.75, 52, 148))
+    C.over(img, C.gradient_layer(ribbon, C.mix(glow_rgb, (0, 0, 0), 0.55), C.mix(glow_rgb, (0, 0, 0), 0.8), 0.75, 52, 148))
     edge = np.clip(ribbon - C.poly_mask(w, h, [(43, 65), (657, 55), (669, 145), (31, 137)]), 0, 1)
-    C.over(img, C.solid(edge, mix(glow_rgb, WHITE, 0.5), 0.9))
+    C.over(img, C.solid(edge, C.mix(glow_rgb, WHITE, 0.5), 0.9))
     # the words: gradient fill, dark outline, glow
     m = C.text_mask(w, h, text, 88, (350, 98), "mm", bold=True, spacing=3)
     outline = np.clip(C.blur(m, 2.5) * 3.0, 0, 1)
@@ -149,7 +145,7 @@ def banner(text, sub, top_rgb, bottom_rgb, glow_rgb, seed):
         px, py = rng.uniform(60, 640), rng.uniform(40, 160)
         s = rng.uniform(6, 14)
         star = sparkle(w, h, px, py, s)
-        C.add_light(img, mix(glow_rgb, WHITE, 0.6), star)
+        C.add_light(img, C.mix(glow_rgb, WHITE, 0.6), star)
     return img
 
 

@@ -94,23 +94,25 @@ void FrameProbe::Update()
 
 void FrameProbe::Autopilot(GameMain& game)
 {
-    if (game.mResultShown)
+    if (!game.Board())
+        return;
+    GameBoard& board = *game.Board();
+    if (board.mResultShown)
     {
         // A result ends nothing here: start again at once, as the game-over screen would.
         mScreenManager->DeactivateScreen("game_over");
-        game.mResultShown = false;
-        game.Restart();
-        game.mFocused = true;
+        game.RestartLevel();
+        game.ReturnFocus();
         return;
     }
-    if (mUpdates < mNextMove || !game.IsQuiet())
+    if (mUpdates < mNextMove || !board.IsQuiet())
         return;
     // Drop on the lower side of the well, alternating between its parts, swapping now and then.
     int best = 0, bestHeight = 1000;
     for (int column = 0; column < 5; ++column)
     {
         int height = 0;
-        for (const auto& block : game.mBlocks)
+        for (const auto& block : board.mBlocks)
         {
             const int c = block->Column();
             if (c == column || c == column + 1)
@@ -123,10 +125,10 @@ void FrameProbe::Autopilot(GameMain& game)
             best = column;
         }
     }
-    game.mSelectorColumn = best;
+    board.mSelectorColumn = best;
     if (mUpdates % 3 == 0)
-        game.Swap();
-    game.Drop();
+        board.Swap();
+    board.Drop();
     mNextMove = mUpdates + 30; // a quarter of a second between moves
 }
 
@@ -164,11 +166,11 @@ void FrameProbe::Draw(sf::RenderWindow& window)
     }
     auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
     Frame f{frameMs, false, false, 0, 0};
-    if (game && game->mActive)
+    if (game && game->mActive && game->Board())
     {
         f.split = game->SplitVisible();
-        f.darken = game->mResult == 2;
-        f.blocks = static_cast<int>(game->mBlocks.size());
+        f.darken = game->Result() == 2;
+        f.blocks = static_cast<int>(game->Board()->mBlocks.size());
     }
     for (const ParticleSystem* system : mParticleManager->mSystems)
         f.particles += static_cast<int>(system->mParticles.size());

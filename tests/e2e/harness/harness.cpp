@@ -4,7 +4,7 @@
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
 //                  [--antialiasing N] [--scene game|pause|fade|levelselect|mainmenu]
-//                  [--still N1,N2,... PREFIX] [--pace]
+//                  [--still N1,N2,... PREFIX] [--pace] [--levels FILE] [--replay LINE --trace OUT]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -18,15 +18,20 @@
 // --still saves the frame drawn after N fixed updates as PREFIX + N + ".png", on a counted
 // clock with fixed seeds, so that two builds can be compared picture by picture. --pace keeps
 // the game's own frame pacing during a frame-time run (fps and CPU as a player would see them).
+// --levels plays from another level file than data/levels.dat. --replay plays a line
+// recorded by tilvan_replay on the gameplay screen and writes its trace to OUT, then quits.
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "FrameProbe.h"
+#include "ReplayLine.h"
+#include "ReplayProbe.h"
 #include "screens/GameMain.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -69,6 +74,7 @@ int main(int argc, char** argv)
     int antialiasing = -1;
     bool pace = false;
     FrameProbe::Options probe;
+    std::string levels, replayLine, tracePath;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -100,6 +106,12 @@ int main(int argc, char** argv)
             std::sort(probe.stillUpdates.begin(), probe.stillUpdates.end());
             probe.stillPrefix = argv[++i];
         }
+        else if (a == "--levels" && i + 1 < argc)
+            levels = argv[++i];
+        else if (a == "--replay" && i + 1 < argc)
+            replayLine = argv[++i];
+        else if (a == "--trace" && i + 1 < argc)
+            tracePath = argv[++i];
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -117,48 +129,58 @@ int main(int argc, char** argv)
         c.mLog << "Harness: mode " << mode << ", level " << level << ", seed " << seed
                << (benchLevel ? ", crowded test level" : "") << std::endl;
         // Straight to the game: the start-up screen steps aside.
-        c.mScreenManager->DeactivateScreen("preload_assets");
-        c.mScreenManager->RemoveFocus(c.mScreenManager->GetScreen("preload_assets"));
+        c.GetScreenManager()->DeactivateScreen("preload_assets");
+        c.GetScreenManager()->RemoveFocus(c.GetScreenManager()->GetScreen("preload_assets"));
         if (benchLevel)
-            c.mGameCore->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
+            c.GetGameCore()->UseLevels({CrowdedLevel()}, {CrowdedLevel()});
+        else // loaded before the level index is set: the first load starts at level 1
+            c.GetGameCore()->LoadLevels(levels.empty() ? "data/levels.dat" : levels);
         if (newSave)
         {
-            c.mGameCore->ResetProgress();
-            c.mGameCore->mSaveData->progress->tutorialArcadeShown = 1;
-            c.mGameCore->mSaveData->progress->tutorialPuzzleShown = 1;
+            c.GetGameCore()->ResetProgress();
+            c.GetGameCore()->mSaveData->progress->tutorialArcadeShown = 1;
+            c.GetGameCore()->mSaveData->progress->tutorialPuzzleShown = 1;
         }
-        c.mGameCore->mGameMode = mode;
-        c.mGameCore->mLevelIndex = level - 1;
+        c.GetGameCore()->mGameMode = mode;
+        c.GetGameCore()->mLevelIndex = level - 1;
         const std::string& scene = probe.scene;
         const bool menus = scene == "levelselect" || scene == "mainmenu";
+        GameMain* game = nullptr;
         if (menus)
         {
             // As the preload screen hands over: the blue background, then the menu on top.
             if (!newSave && scene == "levelselect")
-                c.mGameCore->ResetProgress();
-            c.mScreenManager->ActivateScreen("bg_blue", false);
-            c.mScreenManager->ActivateScreen(scene == "mainmenu" ? "menu_main" : "menu_levelselect", true);
+                c.GetGameCore()->ResetProgress();
+            c.GetScreenManager()->ActivateScreen("bg_blue", false);
+            c.GetScreenManager()->ActivateScreen(scene == "mainmenu" ? "menu_main" : "menu_levelselect", true);
         }
         else
         {
-            c.mScreenManager->ActivateScreen("game_main", true);
-            auto* game = dynamic_cast<GameMain*>(c.mScreenManager->GetScreen("game_main"));
-            if (game && game->mRandom)
+            c.GetScreenManager()->ActivateScreen("game_main", true);
+            game = dynamic_cast<GameMain*>(c.GetScreenManager()->GetScreen("game_main"));
+            if (game && game->Board())
             {
                 // The same seed gives the same pieces for the same moves at the same moments.
-                game->mRandom->seed(seed);
-                game->Restart();
+                game->mRandom.seed(seed);
+                game->RestartLevel();
             }
             if (scene == "pause")
             {
-                c.mScreenManager->RemoveFocus(game);
-                c.mScreenManager->ActivateScreen("game_pausemenu", true);
+                c.GetScreenManager()->RemoveFocus(game);
+                c.GetScreenManager()->ActivateScreen("game_pausemenu", true);
             }
         }
         if (antialiasing >= 0)
         {
             c.mContextSettings.antialiasingLevel = static_cast<unsigned int>(antialiasing);
             c.ChangeVideoMode(c.mVideoMode, false);
+        }
+        if (!replayLine.empty() && game)
+        {
+            std::ifstream in(replayLine);
+            c.GetScreenManager()->RegisterScreen(
+                std::unique_ptr<TScreen>(new ReplayProbe(game, replay::ReadLine(in), tracePath)),
+                "replay_probe", true, false);
         }
         const bool still = !probe.stillUpdates.empty();
         if (frametime || still)
@@ -170,10 +192,11 @@ int main(int argc, char** argv)
             probe.repeatFade = scene == "fade";
             if (frametime && !pace)
                 c.mFrameSleepMs = 0;
-            auto* frameProbe = new FrameProbe(probe);
-            c.mScreenManager->RegisterScreen(frameProbe, "frame_probe", true, false);
+            auto frameProbe = std::make_unique<FrameProbe>(probe);
+            FrameProbe* probeScreen = frameProbe.get();
+            c.GetScreenManager()->RegisterScreen(std::move(frameProbe), "frame_probe", true, false);
             if (still)
-                frameProbe->FreezeTime();
+                probeScreen->FreezeTime();
         }
     };
     const int rc = core->Run();
