@@ -2,6 +2,10 @@
 # Tilvan's two front doors:
 #   ./tilvan.sh run    install what is missing, build, make the game data, start the game
 #   ./tilvan.sh test   the same set-up, then every test, headless under Xvfb
+#   ./tilvan.sh test --sanitize
+#                      the unit and end-to-end tests built with AddressSanitizer and
+#                      UndefinedBehaviorSanitizer in build-sanitize/; fails on any report
+#                      (tests/sanitize/lsan.supp only silences leaks inside system libraries)
 # Both are idempotent: a second call only rebuilds what changed.
 set -euo pipefail
 
@@ -32,8 +36,34 @@ install_packages() {
 }
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${TILVAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${TILVAN_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
     cmake --build "$BUILD" -j "$JOBS"
+}
+
+# The unit and end-to-end tests with both sanitizers. Reports go to files as well as to the
+# test's output, so a report fails the run even where a test does not look at exit codes.
+sanitized_test() {
+    BUILD="${TILVAN_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+    build -DTILVAN_SANITIZE=ON
+    cd "$BUILD"
+    local reports="$BUILD/sanitizer-reports" rc=0
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:log_exe_name=1"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
+    if [ -n "$(ls -A "$reports")" ]; then
+        say "sanitizer reports (outside the suppressions):"
+        for f in "$reports"/*; do
+            printf '==> %s\n' "$f"
+            head -n 60 "$f"
+        done
+        exit 1
+    fi
+    [ "$rc" -eq 0 ] && say "sanitized run: no report outside the suppressions"
+    exit "$rc"
 }
 
 cmd="${1:-}"
@@ -55,6 +85,7 @@ case "$cmd" in
         ;;
     test)
         install_packages
+        [ "${2:-}" = "--sanitize" ] && sanitized_test
         build
         cd "$BUILD"
         # One virtual display for the whole run; the end-to-end tests start their own
@@ -63,7 +94,7 @@ case "$cmd" in
             ctest --output-on-failure -j "$JOBS" --timeout 900
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test [--sanitize]" >&2
         exit 2
         ;;
 esac

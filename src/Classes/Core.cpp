@@ -9,6 +9,7 @@
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Platform.h"
 
 #include <boost/filesystem.hpp>
@@ -85,6 +86,7 @@ void Core::Init()
     mLog << "Core::Init() Initializing core" << std::endl;
     mConfigManager = new ConfigManager();
     mConfigManager->Init(this);
+    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs"}, mLog, "Core::Init() ");
     LoadSettings();
     HandleCommandLine();
 

@@ -3,7 +3,7 @@
 //
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
-//                  [--antialiasing N]
+//                  [--antialiasing N] [--soak SECONDS]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -11,11 +11,13 @@
 // turns the frame pacing off, plays automatically and writes frame-time figures to REPORT; --hide keeps a
 // screen ("bg_arcade", "game_main") inactive during that run, to see what it costs, and
 // --antialiasing recreates the window with another multisampling level than the game's, for the
-// same reason.
+// same reason. --soak plays on with restarts after every result for SECONDS at the game's own
+// pacing, then ends the game (bench/soak.sh watches its memory meanwhile).
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "FrameProbe.h"
+#include "SoakPlayer.h"
 #include "screens/GameMain.h"
 
 #include <cstdlib>
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     std::string report = "frametime.txt";
     std::vector<std::string> hidden;
     int antialiasing = -1;
+    double soakSeconds = 0.0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -75,6 +78,8 @@ int main(int argc, char** argv)
             hidden.push_back(argv[++i]);
         else if (a == "--antialiasing" && i + 1 < argc)
             antialiasing = std::atoi(argv[++i]);
+        else if (a == "--soak" && i + 1 < argc)
+            soakSeconds = std::atof(argv[++i]);
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -123,6 +128,8 @@ int main(int argc, char** argv)
             c.mScreenManager->RegisterScreen(new FrameProbe(warmup, run, report, hidden), "frame_probe", true,
                                              false);
         }
+        if (soakSeconds > 0.0)
+            c.mScreenManager->RegisterScreen(new SoakPlayer(soakSeconds), "soak_player", true, false);
     };
     const int rc = core->Run();
     delete core;
