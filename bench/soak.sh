@@ -51,6 +51,12 @@ echo "soak: Arcade stage 1 for $MINUTES min at 1280x800, sampling every ${STEP}s
 GAME=$!
 PIDS+=("$GAME")
 
+# Samples start once the game is playing, so that the first one is a whole game's memory.
+for i in $(seq 1 600); do
+    grep -qF "Harness: mode" "$WORK/log.txt" 2>/dev/null && break
+    kill -0 "$GAME" 2>/dev/null || break
+    sleep 0.1
+done
 : >"$SAMPLES"
 START=$(date +%s)
 # The harness is the subshell's exec'd child, so its PID is $GAME itself.

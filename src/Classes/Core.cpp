@@ -33,6 +33,7 @@ Core::Core(int argc, char** argv)
       mRunning(false), mHasFocus(true), mBackgroundLoading(true), mShowCursor(false), mCursorShown(false),
       mCursorSprite(nullptr)
 {
+    Platform::KeepLargeAllocationsApart();
     mLog.open("log.txt", std::ios::out | std::ios::trunc);
     mLog << "Core::Core() Core constructor called" << std::endl;
 }

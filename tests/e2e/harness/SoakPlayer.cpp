@@ -12,8 +12,11 @@ SoakPlayer::SoakPlayer(double seconds) : mSeconds(seconds) {}
 
 void SoakPlayer::Update()
 {
+    if (mDone)
+        return;
     if (mSinceStart.getElapsedTime().asSeconds() >= mSeconds)
     {
+        mDone = true;
         mCore->mLog << "SoakPlayer::Update() Done after " << mRestarts << " restarts" << std::endl;
         mCore->Quit(0);
         return;

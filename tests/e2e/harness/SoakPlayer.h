@@ -34,6 +34,7 @@ private:
     sf::Clock mSinceStart;
     sf::Clock mSinceResult;
     bool mResultSeen = false;
+    bool mDone = false;
     int32_t mUpdates = 0;
     int32_t mNextMove = 0;
     int32_t mRestarts = 0;
