@@ -6,6 +6,8 @@
 #                      the unit and end-to-end tests built with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer in build-sanitize/; fails on any report
 #                      (tests/sanitize/lsan.supp only silences leaks inside system libraries)
+#   ./tilvan.sh test --sanitize quick
+#                      the same with the unit tests and one full-flow end-to-end test only (CI)
 # Both are idempotent: a second call only rebuilds what changed.
 set -euo pipefail
 
@@ -52,8 +54,13 @@ sanitized_test() {
     export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:log_exe_name=1"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
+    if [ "${1:-}" = "quick" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" -L unit || rc=$?
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -R '^e2e\.test_flow_play$' || rc=$?
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
+    fi
     if [ -n "$(ls -A "$reports")" ]; then
         say "sanitizer reports (outside the suppressions):"
         for f in "$reports"/*; do
@@ -85,7 +92,7 @@ case "$cmd" in
         ;;
     test)
         install_packages
-        [ "${2:-}" = "--sanitize" ] && sanitized_test
+        [ "${2:-}" = "--sanitize" ] && sanitized_test "${3:-}"
         build
         cd "$BUILD"
         # One virtual display for the whole run; the end-to-end tests start their own

@@ -104,7 +104,8 @@ run_target()
         pak) [ -f "$DATA/shaders.kpk" ] && cp "$DATA/shaders.kpk" "$OUT/seeds/$t/real-shaders.kpk" ;;
     esac
     local common=(-rss_limit_mb=512 -max_len=8192 -print_final_stats=1 -artifact_prefix="$FINDINGS/$t-")
-    local log="$OUT/fuzz-$t.log"
+    # Fixed-count and timed runs log apart, so that a suite run never overwrites a long run's log.
+    local log="$OUT/fuzz-$t${RUNS:+-runs}.log"
     if [ -n "$RUNS" ]; then
         # A fixed amount of work from the seeds alone, the same every time.
         local scratch
