@@ -5,7 +5,7 @@
 #   ./tilvan.sh test --sanitize
 #                      the unit and end-to-end tests built with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer in build-sanitize/; fails on any report
-#                      (tests/sanitize/lsan.supp only silences leaks inside system libraries)
+#                      (only leaks wholly inside system libraries are let through)
 #   ./tilvan.sh test --sanitize quick
 #                      the same with the unit tests and one full-flow end-to-end test only (CI)
 # Both are idempotent: a second call only rebuilds what changed.
@@ -61,12 +61,9 @@ sanitized_test() {
         xvfb-run -a -s "-screen 0 1280x1024x24" \
             ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
     fi
-    if [ -n "$(ls -A "$reports")" ]; then
-        say "sanitizer reports (outside the suppressions):"
-        for f in "$reports"/*; do
-            printf '==> %s\n' "$f"
-            head -n 60 "$f"
-        done
+    # Only leaks wholly inside system libraries are let through (see check_reports.py).
+    if ! /usr/bin/python3 "$ROOT/tests/sanitize/check_reports.py" "$reports"; then
+        say "sanitizer reports outside system libraries: the run fails"
         exit 1
     fi
     [ "$rc" -eq 0 ] && say "sanitized run: no report outside the suppressions"
