@@ -52,7 +52,9 @@ sanitized_test() {
     rm -rf "$reports"
     mkdir -p "$reports"
     export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:log_exe_name=1"
-    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0"
+    # A leak alone must not fail a test: the leaks of system libraries are judged below, with
+    # the rest of the reports.
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0:exitcode=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
     if [ "${1:-}" = "quick" ]; then
         xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" -L unit || rc=$?

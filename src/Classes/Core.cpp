@@ -54,8 +54,10 @@ int32_t Core::Run()
     {
         CreateStartupScreens();
         Loop();
-        Cleanup();
     }
+    // A quit during start-up (a missing shader or texture) still frees what Init made.
+    if (mScreenManager)
+        Cleanup();
     mLog << "Core::Run() Returning with exit code " << mExitCode << std::endl;
     return mExitCode;
 }

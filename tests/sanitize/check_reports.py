@@ -3,11 +3,12 @@
 lying wholly in system libraries.
 
 LeakSanitizer can only suppress by module name, and a graphics or audio library unloaded
-before the leak check shows up as "<unknown module>", which no suppression matches. So a leak
-counts as the system's when every frame after the allocator is in /lib, /usr/lib or a module
-unloaded by then; the game and its tests are linked into their executables, so any frame of
-ours names our executable or our sources, and fails the run. Every other report (memory
-errors, undefined behaviour) fails the run whatever its stack.
+before the leak check shows up as "<unknown module>" (or, once its addresses are reused, under
+another module's name with a bare offset), which no suppression matches. Our code is built
+with debug information, so every frame of ours is symbolized with one of our source files or
+our namespace: a leak fails the run when any frame is ours, and counts as the system's
+otherwise. Every other report (memory errors, undefined behaviour) fails the run whatever its
+stack.
 
   check_reports.py REPORT_DIR      exit 0 when nothing is left to report
 """
@@ -18,13 +19,16 @@ import sys
 FRAME = re.compile(r"^\s*#(\d+) ")
 
 
-def system_frame(line):
-    return "(<unknown module>)" in line or "(/lib/" in line or "(/usr/lib/" in line
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OURS = [os.path.join(ROOT, d) + "/" for d in ("src", "tests", "tools", "bench")] + [" in KV::", " in main "]
+
+
+def our_frame(line):
+    return any(mark in line for mark in OURS)
 
 
 def leak_is_system(frames):
-    rest = [f for f in frames if "libsanitizer" not in f and "interceptor" not in f]
-    return bool(rest) and all(system_frame(f) for f in rest)
+    return not any(our_frame(f) for f in frames)
 
 
 def check(path):
