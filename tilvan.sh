@@ -2,6 +2,12 @@
 # Tilvan's two front doors:
 #   ./tilvan.sh run    install what is missing, build, make the game data, start the game
 #   ./tilvan.sh test   the same set-up, then every test, headless under Xvfb
+#   ./tilvan.sh test --sanitize
+#                      the unit and end-to-end tests built with AddressSanitizer and
+#                      UndefinedBehaviorSanitizer in build-sanitize/; fails on any report
+#                      (only leaks wholly inside system libraries are let through)
+#   ./tilvan.sh test --sanitize quick
+#                      the same with the unit tests and one full-flow end-to-end test only (CI)
 # Both are idempotent: a second call only rebuilds what changed.
 set -euo pipefail
 
@@ -32,8 +38,38 @@ install_packages() {
 }
 
 build() {
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${TILVAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="${TILVAN_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
     cmake --build "$BUILD" -j "$JOBS"
+}
+
+# The unit and end-to-end tests with both sanitizers. Reports go to files as well as to the
+# test's output, so a report fails the run even where a test does not look at exit codes.
+sanitized_test() {
+    BUILD="${TILVAN_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+    build -DTILVAN_SANITIZE=ON
+    cd "$BUILD"
+    local reports="$BUILD/sanitizer-reports" rc=0
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    export ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:log_exe_name=1"
+    # A leak alone must not fail a test: the leaks of system libraries are judged below, with
+    # the rest of the reports.
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0:exitcode=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
+    if [ "${1:-}" = "quick" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" -L unit || rc=$?
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -R '^e2e\.test_flow_play$' || rc=$?
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
+    fi
+    # Only leaks wholly inside system libraries are let through (see check_reports.py).
+    if ! /usr/bin/python3 "$ROOT/tests/sanitize/check_reports.py" "$reports"; then
+        say "sanitizer reports outside system libraries: the run fails"
+        exit 1
+    fi
+    [ "$rc" -eq 0 ] && say "sanitized run: no report outside the suppressions"
+    exit "$rc"
 }
 
 cmd="${1:-}"
@@ -55,6 +91,7 @@ case "$cmd" in
         ;;
     test)
         install_packages
+        [ "${2:-}" = "--sanitize" ] && sanitized_test "${3:-}"
         build
         cd "$BUILD"
         # One virtual display for the whole run; the end-to-end tests start their own
@@ -63,7 +100,7 @@ case "$cmd" in
             ctest --output-on-failure -j "$JOBS" --timeout 900
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test [--sanitize]" >&2
         exit 2
         ;;
 esac

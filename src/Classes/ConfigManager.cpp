@@ -112,9 +112,7 @@ bool ConfigManager::SaveConfig()
     }
     if (!mDirty)
         return true;
-    std::string text;
-    for (const auto& kv : mValues)
-        text += kv.first + "=" + kv.second + "\n";
+    const std::string text = Text();
     // Written beside the old file and renamed over it, so a crash never leaves half a file.
     if (!WriteFileAtomically(mFilename, text))
     {
@@ -123,6 +121,14 @@ bool ConfigManager::SaveConfig()
     }
     mDirty = false;
     return true;
+}
+
+std::string ConfigManager::Text() const
+{
+    std::string text;
+    for (const auto& kv : mValues)
+        text += kv.first + "=" + kv.second + "\n";
+    return text;
 }
 
 void ConfigManager::SetValue(const std::string& valueID, const std::string& value)

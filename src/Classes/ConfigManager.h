@@ -28,6 +28,8 @@ public:
     void Init(Core* ptrCore);
     bool ReadConfig();
     bool SaveConfig();
+    // The file's text as SaveConfig writes it: one "key=value" line per key, in key order.
+    std::string Text() const;
     void SetValue(const std::string& valueID, const std::string& value);
     void SetInt(const std::string& valueID, int32_t value);
     std::string GetValue(const std::string& valueID) const;

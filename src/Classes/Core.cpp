@@ -9,6 +9,7 @@
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TScreen.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Platform.h"
 
 #include <boost/filesystem.hpp>
@@ -32,6 +33,7 @@ Core::Core(int argc, char** argv)
       mRunning(false), mHasFocus(true), mBackgroundLoading(true), mShowCursor(false), mCursorShown(false),
       mCursorSprite(nullptr)
 {
+    Platform::KeepLargeAllocationsApart();
     mLog.Open("log.txt");
     mLog << "Core::Core() Core constructor called" << std::endl;
 }
@@ -54,8 +56,10 @@ int32_t Core::Run()
     {
         CreateStartupScreens();
         Loop();
-        Cleanup();
     }
+    // A quit during start-up (a missing shader or texture) still frees what Init made.
+    if (mScreenManager)
+        Cleanup();
     mLog << "Core::Run() Returning with exit code " << mExitCode << std::endl;
     return mExitCode;
 }
@@ -87,6 +91,7 @@ void Core::Init()
     mLog << "Core::Init() Initializing core" << std::endl;
     mConfigManager = std::make_unique<ConfigManager>();
     mConfigManager->Init(this);
+    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs"}, mLog.Stream(), "Core::Init() ");
     LoadSettings();
     HandleCommandLine();
 

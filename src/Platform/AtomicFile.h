@@ -1,13 +1,27 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace KV
 {
 
-// Writes the whole text to a temporary file beside `path` and renames it over `path`, so that
-// a crash or a full disk mid-write leaves either the old file or the new one, never half of
-// one. Returns false (and leaves the old file alone) when the file cannot be written.
+// Writes the whole text to "<path>.tmp", forces it to the disk and renames it over `path`,
+// then forces the folder's entry too. A crash, a kill or a power cut at any moment leaves
+// either the old file or the new one, never half of one; a ".tmp" left by such an end is
+// simply replaced by the next write. Returns false (and leaves the old file alone) when the
+// file cannot be written. One writer per file: the game is the only one writing its files.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// The temporary name WriteFileAtomically uses for `path`.
+std::string TemporaryNameFor(const std::string& path);
+
+// Removes, in `folder`, what interrupted writes of the named files left behind: "<name>.tmp"
+// and the "<name>.tmp<digits>" of older versions of the game. Each removal is logged with
+// `logPrefix`; returns the names removed.
+std::vector<std::string> RemoveWriteLeftovers(const std::string& folder,
+                                              const std::vector<std::string>& names, std::ostream& log,
+                                              const std::string& logPrefix);
 
 } // namespace KV

@@ -6,6 +6,7 @@
 #include <SFML/Window/Window.hpp>
 
 #include <iostream>
+#include <malloc.h>
 
 namespace KV
 {
@@ -88,6 +89,17 @@ void SetErrorBoxHandler(std::function<void(const std::string&, const std::string
 }
 
 void SetFocusQuery(std::function<bool(const sf::Window&)> query) { FocusQuery() = std::move(query); }
+
+void KeepLargeAllocationsApart()
+{
+    // The software renderer allocates large short-lived buffers (frame copies and resolves of
+    // several megabytes) many times a minute. glibc raises its mapping threshold to the size
+    // of the first such block freed, so from then on they come from the main heap, and small
+    // long-lived allocations placed between them keep the heap from ever shrinking back: the
+    // resident size crept up by a fraction of a megabyte a minute over a long session, though
+    // nothing was held. A fixed threshold keeps large blocks out of the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
 
 } // namespace Platform
 } // namespace KV

@@ -26,6 +26,10 @@ bool WindowHasFocus(const sf::Window& window);
 // Brings the window to the front (the first time the main menu opens).
 void BringWindowToFront(sf::Window& window);
 
+// Keeps every allocation of 1 MiB or more in a mapping of its own, given back to the system
+// when it is freed (see Platform.cpp for why a long session needs this).
+void KeepLargeAllocationsApart();
+
 // Test seams: replace the platform behaviour so tests can observe calls without a desktop.
 // Pass an empty function to restore the real behaviour.
 void SetErrorBoxHandler(std::function<void(const std::string&, const std::string&)> handler);

@@ -3,13 +3,11 @@
 // seeks), checking the reader's promises: reads never exceed the entry, positions stay inside
 // it, and nothing is sized beyond the file.
 #include "Assets/PakReader.h"
-
-#include <unistd.h>
+#include "MemoryFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,12 +15,16 @@
 namespace
 {
 
-std::string PackPath()
+// The reader takes a path; a file in memory keeps each run cheap and leaves nothing behind.
+KV::fuzz::MemoryFile& PackFile()
 {
-    // The reader takes a path; a file in memory keeps each run cheap.
-    static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    static const std::string path = dir + "/tilvan-pak-fuzz-" + std::to_string(getpid()) + ".kpk";
-    return path;
+    static KV::fuzz::MemoryFile file("tilvan-pak-fuzz");
+    return file;
+}
+
+const std::string& PackPath()
+{
+    return PackFile().Path();
 }
 
 void Check(bool condition, const char* what)
@@ -79,10 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        std::ofstream out(PackPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    PackFile().Set(data, size);
     KV::PakReader plain;
     if (plain.Open(PackPath()))
         Exercise(plain, static_cast<sf::Int64>(size));

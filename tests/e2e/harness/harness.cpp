@@ -5,6 +5,7 @@
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
 //                  [--antialiasing N] [--scene game|pause|fade|levelselect|mainmenu]
 //                  [--still N1,N2,... PREFIX] [--pace] [--levels FILE] [--replay LINE --trace OUT]
+//                  [--soak SECONDS]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -20,12 +21,15 @@
 // the game's own frame pacing during a frame-time run (fps and CPU as a player would see them).
 // --levels plays from another level file than data/levels.dat. --replay plays a line
 // recorded by tilvan_replay on the gameplay screen and writes its trace to OUT, then quits.
+// --soak plays on with restarts after every result for SECONDS at the game's own
+// pacing, then ends the game (bench/soak.sh watches its memory meanwhile).
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
 #include "FrameProbe.h"
 #include "ReplayLine.h"
 #include "ReplayProbe.h"
+#include "SoakPlayer.h"
 #include "screens/GameMain.h"
 
 #include <algorithm>
@@ -75,6 +79,7 @@ int main(int argc, char** argv)
     bool pace = false;
     FrameProbe::Options probe;
     std::string levels, replayLine, tracePath;
+    double soakSeconds = 0.0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -112,6 +117,8 @@ int main(int argc, char** argv)
             replayLine = argv[++i];
         else if (a == "--trace" && i + 1 < argc)
             tracePath = argv[++i];
+        else if (a == "--soak" && i + 1 < argc)
+            soakSeconds = std::atof(argv[++i]);
         else if (a == "--new-save")
             newSave = true;
         else if (a == "--frametime" && i + 3 < argc)
@@ -198,6 +205,9 @@ int main(int argc, char** argv)
             if (still)
                 probeScreen->FreezeTime();
         }
+        if (soakSeconds > 0.0)
+            c.GetScreenManager()->RegisterScreen(std::make_unique<SoakPlayer>(soakSeconds), "soak_player", true,
+                                                 false);
     };
     const int rc = core->Run();
     delete core;
