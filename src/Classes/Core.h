@@ -123,6 +123,8 @@ public:
     bool mBackgroundLoading;
     bool mShowCursor;
     bool mCursorShown;
+    // F12 was pressed this frame: the finished frame is saved just before it is presented.
+    bool mScreenshotDue = false;
     sf::Sprite* mCursorSprite;
     // Called once the start-up screens are registered. Empty in the game; test and benchmark
     // programs use it to open a chosen screen directly.

@@ -78,7 +78,11 @@ void Core::Loop()
     mLog << "Core::Loop() Entering main loop" << std::endl;
     mStepSeconds = 1.0 / mUpdatesPerSecond;
     mAccumulator = 0.0;
-    mScreenFading = false; // a fade started before the loop is dropped
+    // A fade started before the loop is dropped: the frame shows where it was heading, not a
+    // darkening frozen half-way (or at black) for good.
+    if (mScreenFading)
+        mScreenFadeValue = mScreenFadeTarget;
+    mScreenFading = false;
     sf::sleep(sf::milliseconds(500));
 
     while (mRunning)
@@ -97,10 +101,11 @@ void Core::Loop()
         if (mMusicPlayer)
             mMusicPlayer->Update();
         RunFixedUpdates(mLastFrameTime.asSeconds());
-        DrawFrame();
         // One screenshot per press: the query consumes the press, key repeat does not re-arm it.
-        if (mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12))
-            TakeScreenshot();
+        // The frame is read back before it is presented: after the buffer swap its content is
+        // undefined (Mesa hands back a black buffer without multisampling).
+        mScreenshotDue = mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12);
+        DrawFrame();
         PaceFrame();
     }
     mLog << "Core::Loop() Exiting main loop" << std::endl;
@@ -266,6 +271,11 @@ void Core::DrawFrame()
         const sf::Vector2i mouse = sf::Mouse::getPosition(mWindow);
         mCursorSprite->setPosition(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
         mWindow.draw(*mCursorSprite);
+    }
+    if (mScreenshotDue)
+    {
+        mScreenshotDue = false;
+        TakeScreenshot();
     }
     mWindow.display();
 }

@@ -51,6 +51,11 @@ PRESS_HOLD=0.03 f12_shot arcade-2b-during
 log "a group exploded after $drops drops"
 sleep 3 # the particles fade, the shown score counts up
 f12_shot arcade-3-after
+# The game's screenshots show the well, not a black frame.
+for shot in arcade-1-before arcade-2-during arcade-3-after; do
+    mean="$(/usr/bin/convert "$E2E_ARTIFACTS/$shot.png" -format '%[fx:int(mean*1000)]' info:)"
+    [ "${mean:-0}" -gt 50 ] || fail "the game's screenshot $shot.png is (nearly) black: mean $mean/1000"
+done
 score="$(grep -o 'destroyed, score [0-9]*' "$E2E_WORK/log.txt" | tail -n 1 | grep -o '[0-9]*$')"
 [ "${score:-0}" -ge 200 ] || fail "score after the burst is '${score}', expected at least 4 x 50"
 press Escape
