@@ -17,6 +17,11 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 say() { printf 'tilvan: %s\n' "$*"; }
 
+# The tests' shared virtual display. -noreset: an X server resets itself whenever its last client
+# leaves, and refuses connections while it does; unit tests come and go one process at a time, so
+# one of them now and then found the display gone ("Failed to open X11 display").
+XVFB_ARGS="-screen 0 1280x1024x24 -noreset"
+
 install_packages() {
     local wanted missing=()
     wanted=$(grep -v -E '^\s*(#|$)' "$ROOT/scripts/packages.txt")
@@ -57,10 +62,10 @@ sanitized_test() {
     export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0:exitcode=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
     if [ "${1:-}" = "quick" ]; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$JOBS" -L unit || rc=$?
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -R '^e2e\.test_flow_play$' || rc=$?
+        xvfb-run -a -s "$XVFB_ARGS" ctest --output-on-failure -j "$JOBS" -L unit || rc=$?
+        xvfb-run -a -s "$XVFB_ARGS" ctest --output-on-failure -R '^e2e\.test_flow_play$' || rc=$?
     else
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        xvfb-run -a -s "$XVFB_ARGS" \
             ctest --output-on-failure -j "$JOBS" --timeout 900 -L 'unit|e2e' || rc=$?
     fi
     # Only leaks wholly inside system libraries are let through (see check_reports.py).
@@ -96,7 +101,7 @@ case "$cmd" in
         cd "$BUILD"
         # One virtual display for the whole run; the end-to-end tests start their own
         # displays at the sizes they need.
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        xvfb-run -a -s "$XVFB_ARGS" \
             ctest --output-on-failure -j "$JOBS" --timeout 900
         ;;
     *)
