@@ -19,15 +19,8 @@ PLAY_SECONDS="${PLAY_SECONDS:-15}"
 GAME="$BUILD/game/tilvan"
 [ -x "$GAME" ] || { echo "peer: build first ($GAME missing)" >&2; exit 1; }
 
-WORK="$(mktemp -d /tmp/tilvan-peer-XXXXXX)"
-PIDS=()
-cleanup()
-{
-    local p
-    for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/bench_lib.sh"
+bench_workdir peer
 
 cat >"$WORK/swapcount.c" <<'C'
 #define _GNU_SOURCE
@@ -53,16 +46,7 @@ void glXSwapBuffers(void* display, unsigned long drawable)
 C
 gcc -O2 -shared -fPIC -o "$WORK/swapcount.so" "$WORK/swapcount.c" -ldl
 
-for n in $(seq 120 250); do
-    [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] && break
-done
-Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=":$n"
-for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-jwm >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 0.3
+bench_display
 export ALSOFT_DRIVERS=null
 TICKS="$(getconf CLK_TCK)"
 

@@ -20,26 +20,10 @@ DATA="$BUILD/game/data"
 [ -f "$DATA/levels.dat" ] || { echo "soak: game data missing in $DATA" >&2; exit 1; }
 
 SAMPLES="$PWD/soak-samples.txt"
-WORK="$(mktemp -d /tmp/tilvan-soak-XXXXXX)"
-PIDS=()
-cleanup()
-{
-    local p
-    for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/bench_lib.sh"
+bench_workdir soak
 
-for n in $(seq 120 250); do
-    [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] && break
-done
-Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=":$n"
-for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-jwm >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 0.3
+bench_display
 
 ln -s "$DATA" "$WORK/data"
 printf 'fullscreen=0\nmusicenabled=1\nmusicvolume=50\nscreenheight=800\nscreenwidth=1280\nsoundenabled=1\nsoundvolume=100\nvibration=1\n' >"$WORK/config.cfg"

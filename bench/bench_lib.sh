@@ -1,0 +1,34 @@
+# Shared set-up of the benchmark scripts: a scratch folder and a private 1280 x 800 Xvfb with
+# jwm, both cleaned up on exit. Source it, then call bench_workdir NAME and bench_display.
+# Processes started later can be added to PIDS to be stopped on exit as well.
+
+PIDS=()
+bench_cleanup()
+{
+    local p
+    for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+
+# bench_workdir NAME: a fresh scratch folder in WORK, removed on exit.
+bench_workdir()
+{
+    WORK="$(mktemp -d "/tmp/tilvan-$1-XXXXXX")"
+    trap bench_cleanup EXIT
+}
+
+# bench_display: a display number nobody uses, Xvfb on it, jwm on top; exports DISPLAY.
+bench_display()
+{
+    local n i
+    for n in $(seq 120 250); do
+        [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] && break
+    done
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    PIDS+=($!)
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    jwm >/dev/null 2>&1 &
+    PIDS+=($!)
+    sleep 0.3
+}
