@@ -16,11 +16,15 @@ GameCore::~GameCore() = default;
 
 const std::map<std::string, int32_t>& GameCore::DefaultBindings()
 {
+    // The first ten are the original bindings; undo, hint, restart and pause came later and are
+    // added to an older bindings file with their defaults on the next start.
     static const std::map<std::string, int32_t> defaults = {
-        {"keyboard_left", 71},   {"keyboard_right", 72},      {"keyboard_swap", 57},
-        {"keyboard_drop", 74},   {"gamepad_pri_left", 65571}, {"gamepad_pri_right", 65569},
-        {"gamepad_alt_left", 4}, {"gamepad_alt_right", 8},    {"gamepad_swap", 65585},
-        {"gamepad_drop", 4096}};
+        {"keyboard_left", 71},    {"keyboard_right", 72},      {"keyboard_swap", 57},
+        {"keyboard_drop", 74},    {"gamepad_pri_left", 65571}, {"gamepad_pri_right", 65569},
+        {"gamepad_alt_left", 4},  {"gamepad_alt_right", 8},    {"gamepad_swap", 65585},
+        {"gamepad_drop", 4096},   {"keyboard_undo", 59},       {"gamepad_undo", 16384},
+        {"keyboard_hint", 7},     {"gamepad_hint", 32768},     {"keyboard_restart", 17},
+        {"gamepad_restart", 256}, {"keyboard_pause", 36},      {"gamepad_pause", 32}};
     return defaults;
 }
 

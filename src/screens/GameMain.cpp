@@ -185,7 +185,8 @@ void GameMain::HandleInput()
         return;
     GameBoard& board = *mBoard;
     InputManager& input = *mInputManager;
-    if (input.KeyPressed(sf::Keyboard::Escape) || input.PadButtonPressed(0x0020))
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_pause")) ||
+        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_pause"))))
     {
         mScreenManager->RemoveFocus(this);
         mScreenManager->ActivateScreen("game_pausemenu", true);
@@ -206,7 +207,8 @@ void GameMain::HandleInput()
         input.PadTriggerPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_swap"))))
         board.Swap();
 
-    if (input.KeyPressed(sf::Keyboard::R) || input.PadButtonPressed(0x0100))
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_restart")) ||
+        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_restart"))))
     {
         RestartLevel();
         mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;

@@ -46,8 +46,8 @@ TEST(GameCore, BindingsFileWithOnlySwapKeepsItAndAddsTheRest)
     int lines = 0;
     for (char ch : bindings)
         lines += ch == '\n';
-    EXPECT_EQ(lines, 10);
-    // Alphabetical: the six gamepad keys, then the four keyboard keys.
+    EXPECT_EQ(lines, static_cast<int>(GameCore::DefaultBindings().size()));
+    // Alphabetical: the gamepad keys, then the keyboard keys.
     EXPECT_EQ(bindings.find("gamepad_alt_left=4\n"), 0u);
 }
 
