@@ -285,7 +285,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         mSparkSystem->Draw();
 
     if (mSwingShader && mSwingShader->mLoaded)
-        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset));
+        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else
         mTiles[1].Draw(window, *mLayers[1]);
     mTiles[0].Draw(window, *mLayers[0]);
