@@ -127,6 +127,7 @@ void Core::Init()
     mWindow.create(mVideoMode, mWindowTitle, mWindowStyle, mContextSettings);
     PlaceWindow();
     mWindow.setVerticalSyncEnabled(true);
+    UseDisplayRefreshRate();
 
     // A missing or odd-sized icon only costs the window its icon.
     if (mWindowIcon.loadFromFile("data/appIcon.png") && mWindowIcon.getSize() == sf::Vector2u(32, 32))
@@ -199,6 +200,16 @@ unsigned int Core::ChooseAntialiasing(const std::string& renderer)
     mLog << "Core::Init() Renderer \"" << renderer << "\": " << (software ? "software rasteriser, " : "")
          << "antialiasing level " << level << std::endl;
     return level;
+}
+
+void Core::UseDisplayRefreshRate()
+{
+    // Frames are paced to what the display shows: a 144 Hz display gets 144 frames, and where
+    // the rate is not reported (a virtual display) 60 is the safe guess.
+    const float reported = Platform::DisplayRefreshRate();
+    mRefreshRate = reported > 0.f ? reported : 60.f;
+    mLog << "Core::UseDisplayRefreshRate() Pacing frames to " << mRefreshRate << " Hz"
+         << (reported > 0.f ? "" : " (the display reports no rate)") << std::endl;
 }
 
 void Core::PlaceWindow()
@@ -363,6 +374,7 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
     if (mWindowIcon.getSize() == sf::Vector2u(32, 32))
         mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     mWindow.setVerticalSyncEnabled(true);
+    UseDisplayRefreshRate();
     mWindow.setMouseCursorVisible(false);
     mScreenCopy.create(mVideoMode.width, mVideoMode.height);
     mWindow.clear(sf::Color(0, 0, 0, 255));

@@ -160,6 +160,8 @@ private:
     void DrawFrame();
     // Sleeps what is left of this frame's share of the display's refresh (see Loop).
     void PaceFrame();
+    // Sets mRefreshRate from the display (60 Hz when it reports none) and logs it.
+    void UseDisplayRefreshRate();
     // The GL renderer string of a fresh context ("" when it cannot be read).
     static std::string RendererName();
     // The multisampling level asked for on this renderer; logs the choice.

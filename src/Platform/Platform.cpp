@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 #include <SFML/Window/Window.hpp>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <iostream>
 #include <malloc.h>
@@ -24,6 +26,12 @@ std::function<void(const std::string&, const std::string&)>& ErrorBoxHandler()
 std::function<bool(const sf::Window&)>& FocusQuery()
 {
     static std::function<bool(const sf::Window&)> query;
+    return query;
+}
+
+std::function<float()>& RefreshRateQuery()
+{
+    static std::function<float()> query;
     return query;
 }
 } // namespace
@@ -89,6 +97,29 @@ void SetErrorBoxHandler(std::function<void(const std::string&, const std::string
 }
 
 void SetFocusQuery(std::function<bool(const sf::Window&)> query) { FocusQuery() = std::move(query); }
+
+float DisplayRefreshRate()
+{
+    if (RefreshRateQuery())
+        return RefreshRateQuery()();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0.f;
+    float rate = 0.f;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase))
+        if (XRRScreenConfiguration* config = XRRGetScreenInfo(display, DefaultRootWindow(display)))
+        {
+            rate = static_cast<float>(XRRConfigCurrentRate(config));
+            XRRFreeScreenConfigInfo(config);
+        }
+    XCloseDisplay(display);
+    // A virtual display may report 0 or nonsense; the caller then keeps its default.
+    return rate >= 20.f && rate <= 500.f ? rate : 0.f;
+}
+
+void SetRefreshRateQuery(std::function<float()> query) { RefreshRateQuery() = std::move(query); }
 
 void KeepLargeAllocationsApart()
 {

@@ -26,6 +26,10 @@ bool WindowHasFocus(const sf::Window& window);
 // Brings the window to the front (the first time the main menu opens).
 void BringWindowToFront(sf::Window& window);
 
+// The refresh rate of the display the game runs on, in Hz, or 0 when it cannot be told (no
+// display, no RandR, a rate outside 20..500 Hz).
+float DisplayRefreshRate();
+
 // Keeps every allocation of 1 MiB or more in a mapping of its own, given back to the system
 // when it is freed (see Platform.cpp for why a long session needs this).
 void KeepLargeAllocationsApart();
@@ -34,6 +38,7 @@ void KeepLargeAllocationsApart();
 // Pass an empty function to restore the real behaviour.
 void SetErrorBoxHandler(std::function<void(const std::string&, const std::string&)> handler);
 void SetFocusQuery(std::function<bool(const sf::Window&)> query);
+void SetRefreshRateQuery(std::function<float()> query);
 
 } // namespace Platform
 } // namespace KV

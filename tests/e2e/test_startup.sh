@@ -16,6 +16,9 @@ check_desktop()
     # multisampling, and says so.
     grep -qE '^Core::Init\(\) Renderer ".*llvmpipe.*": software rasteriser, antialiasing level 0$' "$E2E_WORK/log.txt" ||
         fail "$desktop: no software-renderer line: $(grep -F 'Renderer' "$E2E_WORK/log.txt")"
+    # Xvfb reports no refresh rate through RandR (or 60 Hz): frames are paced to 60 Hz.
+    grep -qE '^Core::UseDisplayRefreshRate\(\) Pacing frames to 60 Hz' "$E2E_WORK/log.txt" ||
+        fail "$desktop: frames not paced to 60 Hz: $(grep -F 'Pacing' "$E2E_WORK/log.txt")"
     local expected
     expected="fullscreen=0
 musicenabled=1
