@@ -87,8 +87,26 @@ start_display()
 
 stop_display()
 {
-    if [ -n "${JWM_PID:-}" ]; then kill "$JWM_PID" 2>/dev/null || true; wait "$JWM_PID" 2>/dev/null || true; JWM_PID=""; fi
-    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""; fi
+    local pid
+    for pid in "${JWM_PID:-}" "${XVFB_PID:-}"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        forget_pid "$pid"
+    done
+    JWM_PID=""
+    XVFB_PID=""
+}
+
+# Drops a reaped process from the clean-up list: by the time the test ends its number may
+# belong to somebody else's process, which the clean-up would otherwise kill.
+forget_pid()
+{
+    local keep=() p
+    for p in "${E2E_PIDS[@]:-}"; do
+        [ -n "$p" ] && [ "$p" != "$1" ] && keep+=("$p")
+    done
+    E2E_PIDS=("${keep[@]:-}")
 }
 
 # start_game [ARGS...]: the real binary in the working directory, in the background.
