@@ -161,16 +161,19 @@ void ControlsPage::Draw(sf::RenderWindow& window, const MenuManager& menu, bool 
     if (!mFont || !mModel)
         return;
     const sf::Uint8 alpha = static_cast<sf::Uint8>(std::min(255.f, std::max(0.f, fade * menu.alpha)));
-    // The middle of a caption's line, measured in the menu's own font.
-    const sf::FloatRect ink = menu.MeasureText("Mg");
+    // The menu puts a caption's glyph tops on its line: the middle of its capitals lies half a
+    // capital's height below. Labels here are centred on their capitals too, whatever letters
+    // they hold, so that words of one line sit on one baseline.
+    const float capital = menu.MeasureText("M").height;
     const auto lineMiddle = [&](int index)
-    { return menu.y + static_cast<float>(index) * menu.lineSpacing + ink.top + ink.height / 2.f; };
+    { return menu.y + static_cast<float>(index) * menu.lineSpacing + capital / 2.f; };
     const auto label = [&](const std::string& text, unsigned size, sf::Color colour, float x, float y)
     {
         sf::Text t(text, *mFont, size);
+        const sf::FloatRect m = sf::Text("M", *mFont, size).getLocalBounds();
         const sf::FloatRect b = t.getLocalBounds();
-        t.setOrigin(std::round(b.left), std::round(b.top + b.height / 2.f));
-        colour.a = alpha;
+        t.setOrigin(std::round(b.left), std::round(m.top + m.height / 2.f));
+        colour.a = static_cast<sf::Uint8>(colour.a * alpha / 255);
         sf::Text shadow = t;
         shadow.setFillColor(sf::Color(0, 0, 0, static_cast<sf::Uint8>(alpha * 160 / 255)));
         shadow.setPosition(std::round(x) + 2.f, std::round(y) + 2.f);

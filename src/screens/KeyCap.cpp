@@ -128,9 +128,12 @@ float KeyCap::Draw(sf::RenderTarget& target, const sf::Font& font, const std::st
         text.setFillColor(Faded(sf::Color::White, alpha));
         break;
     }
+    // Centred across on its own ink, down on the capitals' middle: "Space" and "Down" sit alike.
     const sf::FloatRect bounds = text.getLocalBounds();
-    text.setOrigin(std::round(bounds.left + bounds.width / 2.f),
-                   std::round(bounds.top + bounds.height / 2.f));
+    sf::Text capital("M", font, size);
+    capital.setStyle(sf::Text::Bold);
+    const sf::FloatRect m = capital.getLocalBounds();
+    text.setOrigin(std::round(bounds.left + bounds.width / 2.f), std::round(m.top + m.height / 2.f));
     text.setPosition(std::round(box.left + w / 2.f), std::round(box.top + h / 2.f - textLift));
     target.draw(text);
     return w;
