@@ -152,8 +152,11 @@ void ControlsPage::Step(double seconds)
     if (mCapture < 0)
         return;
     mCaptureTime += seconds;
-    if (mCaptureTime >= kCaptureTimeout)
-        CancelCapture();
+    if (mCaptureTime < kCaptureTimeout)
+        return;
+    mCore->mLog << "ControlsPage::Step() No key for " << Actions()[static_cast<std::size_t>(mCapture)].mId
+                << " in " << kCaptureTimeout << " seconds" << std::endl;
+    mCapture = -1;
 }
 
 void ControlsPage::Draw(sf::RenderWindow& window, const MenuManager& menu, bool padActive, float fade)

@@ -33,7 +33,7 @@ public:
     };
     static const std::vector<Action>& Actions();
     // A player waiting this long is taken to have changed their mind (a gamepad has no Escape).
-    static constexpr double kCaptureTimeout = 6.0;
+    static constexpr double kCaptureTimeout = 10.0;
     // The page's name in the menu.
     static const char* const kPage;
 

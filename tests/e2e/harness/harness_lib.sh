@@ -5,15 +5,15 @@ HARNESS="${TILVAN_HARNESS:-${TILVAN_BUILD_DIR:?}/tests/e2e/harness/tilvan_harnes
 [ -x "$HARNESS" ] || fail "harness not built: $HARNESS"
 TILVAN_BIN="$HARNESS"
 
-# press KEY...: each key held for a while. The game sees a press only when the key is still
-# down at the end of the frame that received it, and under Mesa's software renderer on a busy
-# machine one frame can take a few hundred milliseconds.
+# press KEY...: each key pressed and let go the way a player taps it. A held Left or Right
+# repeats after 170 ms, so the hold stays well below that; a press let go again before the
+# game read it still counts once (the input manager keeps it as a tap).
 press()
 {
     local k
     for k in "$@"; do
         xdotool keydown "$k"
-        sleep "${PRESS_HOLD:-0.4}"
+        sleep "${PRESS_HOLD:-0.06}"
         xdotool keyup "$k"
         sleep 0.15
     done
