@@ -5,16 +5,21 @@ HARNESS="${TILVAN_HARNESS:-${TILVAN_BUILD_DIR:?}/tests/e2e/harness/tilvan_harnes
 [ -x "$HARNESS" ] || fail "harness not built: $HARNESS"
 TILVAN_BIN="$HARNESS"
 
-# press KEY...: each key pressed and let go the way a player taps it. A held Left or Right
-# repeats after 170 ms, so the hold stays well below that; a press let go again before the
-# game read it still counts once (the input manager keeps it as a tap).
+# press KEY...: each key tapped the way a player taps it: down and up in one go from xdotool,
+# with no shell sleep between them that a loaded machine could stretch past the 170 ms after
+# which a held Left or Right repeats. A press let go again before the game read it still counts
+# once (the input manager keeps it as a tap). PRESS_HOLD=SECONDS holds each key that long instead.
 press()
 {
     local k
     for k in "$@"; do
-        xdotool keydown "$k"
-        sleep "${PRESS_HOLD:-0.06}"
-        xdotool keyup "$k"
+        if [ -n "${PRESS_HOLD:-}" ]; then
+            xdotool keydown "$k"
+            sleep "$PRESS_HOLD"
+            xdotool keyup "$k"
+        else
+            xdotool key --delay 0 "$k"
+        fi
         sleep 0.15
     done
 }
