@@ -263,7 +263,7 @@ void Core::LoadSettings()
     // Already in ascending byte order of the key names.
     const std::pair<const char*, int32_t> defaults[] = {
         {"fullscreen", 0},   {"musicenabled", 1},
-        {"musicvolume", 50}, {"screenheight", static_cast<int32_t>(size.y)},
+        {"musicvolume", 50}, {"reducemotion", 0}, {"screenheight", static_cast<int32_t>(size.y)},
         {"screenwidth", static_cast<int32_t>(size.x)}, {"soundenabled", 1},
         {"soundvolume", 100}, {"vibration", 1}};
 

@@ -65,6 +65,52 @@ bool GameCore::SaveGame()
     return Save();
 }
 
+std::string GameCore::SwapInBinding(std::map<std::string, int32_t>& bindings, const std::string& name,
+                                    int32_t code)
+{
+    const auto target = bindings.find(name);
+    if (target == bindings.end())
+        return "";
+    const std::string device = name.substr(0, name.find('_') + 1);
+    const int32_t old = target->second;
+    std::string other;
+    for (auto& b : bindings)
+        if (b.first != name && b.second == code && b.first.compare(0, device.size(), device) == 0)
+        {
+            b.second = old;
+            other = b.first;
+        }
+    target->second = code;
+    return other;
+}
+
+std::string GameCore::SetBinding(const std::string& name, int32_t code)
+{
+    const std::string other = SwapInBinding(mBindings, name, code);
+    for (const std::string& key : {name, other})
+        if (!key.empty())
+            mBindingsConfig.SetValue(key, ToText(mBindings[key]));
+    if (mCore)
+        mCore->mLog << "GameCore::SetBinding() " << name << " = " << code
+                    << (other.empty() ? std::string() : ", swapped with " + other) << std::endl;
+    if (!mBindingsConfig.SaveConfig() && mCore)
+        mCore->mLog << "GameCore::SetBinding() Unable to write bindings.cfg" << std::endl;
+    return other;
+}
+
+void GameCore::ResetBindings()
+{
+    for (const auto& def : DefaultBindings())
+    {
+        mBindings[def.first] = def.second;
+        mBindingsConfig.SetValue(def.first, ToText(def.second));
+    }
+    if (mCore)
+        mCore->mLog << "GameCore::ResetBindings() Bindings back to their defaults" << std::endl;
+    if (!mBindingsConfig.SaveConfig() && mCore)
+        mCore->mLog << "GameCore::ResetBindings() Unable to write bindings.cfg" << std::endl;
+}
+
 int32_t GameCore::GetBinding(const std::string& name) const
 {
     auto it = mBindings.find(name);

@@ -30,6 +30,15 @@ public:
     int32_t GetBinding(const std::string& name) const;
     // The bindings file's keys with their defaults.
     static const std::map<std::string, int32_t>& DefaultBindings();
+    // Puts `code` on binding `name`. A binding of the same device ("keyboard_" or "gamepad_")
+    // that already held the code takes the old code of `name`: the two swap, so no action is
+    // ever left without a key. Returns the name of that other binding, or "" when none.
+    static std::string SwapInBinding(std::map<std::string, int32_t>& bindings, const std::string& name,
+                                     int32_t code);
+    // SwapInBinding on the player's bindings, written to "bindings.cfg" at once.
+    std::string SetBinding(const std::string& name, int32_t code);
+    // Every binding back to its default, written at once.
+    void ResetBindings();
     // Writes the progress to "savegame.kvs" (what the rules call after a win or a tutorial).
     bool SaveGame() override;
 

@@ -10,9 +10,10 @@ namespace KV
 {
 
 InputManager::InputManager(Core* ptrCore)
-    : mCore(ptrCore), mWheelDelta(0), mPadState(std::make_unique<PadState>()), mPadPrevButtons(0), mPadButtons(0),
-      mLeftTriggerLatched(false), mRightTriggerLatched(false), mLatchLX(0), mLatchLY(0), mLatchRX(0),
-      mLatchRY(0), mLX(0.0), mLY(0.0), mRX(0.0), mRY(0.0), mPadActive(false), mMotorsRunning(false)
+    : mCore(ptrCore), mWheelDelta(0), mPadState(std::make_unique<PadState>()), mPadPrevButtons(0),
+      mPadButtons(0), mLeftTriggerLatched(false), mRightTriggerLatched(false), mLatchLX(0), mLatchLY(0),
+      mLatchRX(0), mLatchRY(0), mLX(0.0), mLY(0.0), mRX(0.0), mRY(0.0), mPadActive(false),
+      mMotorsRunning(false)
 {
     mPadState->mUserIndex = 0;
     // A player who starts the game with a pad connected is taken to be a pad player.
@@ -263,6 +264,85 @@ bool InputManager::PadBindingPressed(const std::string& name)
     if (c == kLeftTrigger || c == kRightTrigger)
         return PadTriggerPressed(c);
     return PadButtonPressed(c);
+}
+
+bool InputManager::PadCodeHeld(uint32_t code) const
+{
+    switch (code)
+    {
+    case kLeftStickUp:
+        return mLY >= kAxisThreshold;
+    case kLeftStickDown:
+        return mLY <= -kAxisThreshold;
+    case kLeftStickRight:
+        return mLX >= kAxisThreshold;
+    case kLeftStickLeft:
+        return mLX <= -kAxisThreshold;
+    case kRightStickUp:
+        return mRY >= kAxisThreshold;
+    case kRightStickDown:
+        return mRY <= -kAxisThreshold;
+    case kRightStickRight:
+        return mRX >= kAxisThreshold;
+    case kRightStickLeft:
+        return mRX <= -kAxisThreshold;
+    case kLeftTrigger:
+        return mPadState->mState.mLeftTrigger >= kTriggerThreshold;
+    case kRightTrigger:
+        return mPadState->mState.mRightTrigger >= kTriggerThreshold;
+    default:
+        break;
+    }
+    if (code == 0 || code > 0xFFFF)
+        return false;
+    const uint16_t bits = static_cast<uint16_t>(code);
+    return (mPadButtons & bits) == bits;
+}
+
+bool InputManager::PadBindingHeld(const std::string& name)
+{
+    // The state of the last poll; an unplugged pad keeps its last values there, hence the read.
+    if (name.empty() || !ReadPad())
+        return false;
+    const int32_t code = LookUpBinding(name);
+    return code > 0 && PadCodeHeld(static_cast<uint32_t>(code));
+}
+
+int32_t InputManager::AnyKeyPressed(int32_t except)
+{
+    // Keys SFML cannot name arrive as -1 (Unknown): they are no use as a binding.
+    for (auto& key : mKeysDown)
+        if (key.second && key.first >= 0 && key.first != except)
+        {
+            key.second = false;
+            mPadActive = false;
+            return key.first;
+        }
+    for (auto it = mKeysTapped.begin(); it != mKeysTapped.end(); ++it)
+        if (it->first >= 0 && it->first != except)
+        {
+            const int32_t code = it->first;
+            mKeysTapped.erase(it);
+            mPadActive = false;
+            return code;
+        }
+    return -1;
+}
+
+uint32_t InputManager::AnyPadPressed()
+{
+    if (!ReadPad())
+        return 0;
+    for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
+        if ((mPadButtons & bit) != 0 && PadButtonPressed(bit))
+            return bit;
+    for (uint32_t code = kLeftStickUp; code <= kRightStickLeft; ++code)
+        if (PadAxisPressed(code))
+            return code;
+    for (uint32_t code : {kLeftTrigger, kRightTrigger})
+        if (PadTriggerPressed(code))
+            return code;
+    return 0;
 }
 
 void InputManager::Vibrate(double left, double right)

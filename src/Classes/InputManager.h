@@ -67,6 +67,16 @@ public:
     bool PadTriggerPressed(uint32_t code);
     bool PadButtonPressed(uint32_t mask);
     bool PadBindingPressed(const std::string& name);
+    // Whether the bound button, stick direction or trigger is down now (for key repeat): no
+    // edge, nothing consumed.
+    bool PadBindingHeld(const std::string& name);
+    bool PadCodeHeld(uint32_t code) const;
+    // For binding a new key: the first key pressed and not yet taken (consumed), or -1. The key
+    // `except` is left for whoever else reads it.
+    int32_t AnyKeyPressed(int32_t except = -1);
+    // The same for the gamepad: a button mask of one button, a stick direction or a trigger
+    // code (consumed), or 0 when nothing new went down.
+    uint32_t AnyPadPressed();
     void Vibrate(double left, double right);
 
     Core* mCore;

@@ -60,6 +60,9 @@ public:
     std::vector<std::shared_ptr<TParticle>> mParticles;
     // Set by tests to run lifetimes and emission on a clock they control.
     std::function<sf::Time()> mTimeSource;
+    // Keeps only every n-th particle created (reduced motion sets 4: a quarter of each burst).
+    // The count runs on across bursts, so small bursts thin out evenly too.
+    int32_t mKeepOneIn = 1;
 
 protected:
     // The common automatic emission: Spawn(elapsed / interval) once the interval has passed,
@@ -76,6 +79,8 @@ protected:
     {
         if (texture >= mTextures.size() || !mTextures[texture])
             return nullptr;
+        if (mKeepOneIn > 1 && mCreated++ % static_cast<uint32_t>(mKeepOneIn) != 0)
+            return nullptr;
         auto particle = std::make_shared<P>(this);
         particle->InitSprite(*mTextures[texture]);
         InitParticle(*particle, position, angleMin, angleMax);
@@ -89,6 +94,7 @@ public:
 
 private:
     sf::Clock mClock;
+    uint32_t mCreated = 0;
 };
 
 } // namespace KV

@@ -1,6 +1,7 @@
 #include "screens/BackgroundArcade.h"
 
 #include "Classes/AssetManager.h"
+#include "Classes/ConfigManager.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Effects/BGArcadeSystem.h"
@@ -152,7 +153,11 @@ void BackgroundArcade::AdvancePhases()
 void BackgroundArcade::Update()
 {
     const sf::Vector2u size = mCore->mWindow.getSize();
-    if (mSparkSystem && (mSparkSystem->Now() - mLastSparkBurst).asMilliseconds() > 500)
+    // Reduced motion: the picture stands still and no sparks rise.
+    mStill = mConfigManager && mConfigManager->GetBool("reducemotion");
+    if (!mStill)
+        mMotionTime = mTime;
+    if (mSparkSystem && !mStill && (mSparkSystem->Now() - mLastSparkBurst).asMilliseconds() > 500)
     {
         std::uniform_real_distribution<float> across(-50.f, static_cast<float>(size.x) + 50.f);
         for (int i = 0; i < 3; ++i)
@@ -162,9 +167,10 @@ void BackgroundArcade::Update()
         }
         mLastSparkBurst = mSparkSystem->Now();
     }
-    AdvancePhases();
+    if (!mStill)
+        AdvancePhases();
     if (mSwingShader && mSwingShader->mLoaded)
-        mSwingShader->mAsset->setUniform("intensity", std::sin(mTime / 7.5f));
+        mSwingShader->mAsset->setUniform("intensity", std::sin(mMotionTime / 7.5f));
 
     // The layers lean with the gameplay screen's blast shake; without it they stand still.
     mShakeOffset = mGame ? mGame->BlastOffset() : sf::Vector2f(0.f, 0.f);
@@ -213,7 +219,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const sf::Vector2u size = window.getSize();
     const float w = static_cast<float>(size.x);
     const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
-    const double t = mTime;
+    const double t = mMotionTime;
 
     mLayers[0]->setPosition(c + 2.f * s);
     mLayers[1]->setPosition(c + 1.5f * s);
@@ -280,7 +286,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
               static_cast<int>((std::sin((t + 2.5) / 13) * 0.5 + 0.5) * 75 + 25), sf::BlendAdd);
     mLayers[14]->setScale(1.f, 1.f);
 
-    if (mSparkSystem)
+    if (mSparkSystem && !mStill)
         mSparkSystem->Draw();
 
     if (mSwingShader && mSwingShader->mLoaded)

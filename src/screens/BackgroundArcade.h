@@ -55,6 +55,10 @@ public:
     // When the last spark burst left, on the spark system's clock (real time in the game; a
     // test or a still capture can give the system a clock of its own).
     sf::Time mLastSparkBurst;
+    // The time the glows and the swing move by: stands where it was while the player asks for
+    // reduced motion.
+    float mMotionTime = 0.f;
+    bool mStill = false;
     ShaderAsset* mSwingShader = nullptr;
     std::mt19937 mRandom;
     sf::Sprite* mVignette = nullptr;

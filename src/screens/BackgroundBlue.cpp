@@ -1,6 +1,7 @@
 #include "screens/BackgroundBlue.h"
 
 #include "Classes/AssetManager.h"
+#include "Classes/ConfigManager.h"
 #include "Classes/ParticleManager.h"
 #include "Effects/BGBlueSystem.h"
 
@@ -110,11 +111,15 @@ void BackgroundBlue::Update()
 {
     if (mLayers.size() < 9)
         return;
-    const float t = mTime;
+    // Reduced motion: the picture stands still and no new motes rise.
+    mStill = mConfigManager && mConfigManager->GetBool("reducemotion");
+    if (!mStill)
+        mMotionTime = mTime;
+    const float t = mMotionTime;
     mLayers[2]->setRotation(std::sin(t / 6.f) + 1.f);
     mLayers[3]->setRotation(std::cos(3.f - t / 6.5f) - 1.f);
     mLayers[1]->setPosition(mCenter.x + 40.f * std::sin(t / 10.f), mCenter.y);
-    if (mMoteSystem && (mMoteSystem->Now() - mLastMotes).asMilliseconds() > 100)
+    if (mMoteSystem && !mStill && (mMoteSystem->Now() - mLastMotes).asMilliseconds() > 100)
     {
         mMoteSystem->Spawn(6);
         mLastMotes = mMoteSystem->Now();
@@ -135,7 +140,7 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
     DrawLayer(window, 7, sf::RenderStates(sf::BlendAdd));
     DrawLayer(window, 5);
     DrawLayer(window, 8, sf::RenderStates(sf::BlendAdd));
-    if (mMoteSystem)
+    if (mMoteSystem && !mStill)
         mMoteSystem->Draw();
     DrawLayer(window, 6, sf::RenderStates(sf::BlendAdd));
     if (mVignette)

@@ -35,6 +35,9 @@ public:
     BGBlueSystem* mMoteSystem = nullptr;
     // When the last motes were spawned, on the mote system's clock.
     sf::Time mLastMotes;
+    // The time the layers move by: stands where it was while the player asks for reduced motion.
+    float mMotionTime = 0.f;
+    bool mStill = false;
     sf::Sprite* mVignette = nullptr;
 
 private:

@@ -159,7 +159,7 @@ void GameMain::PlaceSelector(float x)
 {
     if (!mSelector)
         return;
-    const float s = mBoard ? mBoard->mShakeStrength : 0.f;
+    const float s = mBoard && !ReduceMotion() ? mBoard->mShakeStrength : 0.f;
     const float shakeY = mBoard ? mBoard->mShakeY : 0.f;
     mSelector->setPosition(x, BoardPosition().y - 25.f + std::sin(s) * shakeY * s / 20.f);
 }
@@ -185,8 +185,10 @@ void GameMain::HandleInput()
         return;
     GameBoard& board = *mBoard;
     InputManager& input = *mInputManager;
-    if (input.KeyPressed(mGameCore->GetBinding("keyboard_pause")) ||
-        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_pause"))))
+    mMoveRepeat.NewFrame();
+    // Gamepad bindings go through PadBindingPressed, which reads a button, a stick direction or
+    // a trigger by the bound code: the Controls page may put any of them on any action.
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_pause")) || input.PadBindingPressed("gamepad_pause"))
     {
         mScreenManager->RemoveFocus(this);
         mScreenManager->ActivateScreen("game_pausemenu", true);
@@ -194,25 +196,58 @@ void GameMain::HandleInput()
 
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_left")) ||
         input.PadBindingPressed("gamepad_pri_left") || input.PadBindingPressed("gamepad_alt_left"))
+    {
         board.MoveLeft();
+        mMoveDirection = -1;
+        mMoveRepeat.Press();
+    }
     else if (input.KeyPressed(mGameCore->GetBinding("keyboard_right")) ||
              input.PadBindingPressed("gamepad_pri_right") || input.PadBindingPressed("gamepad_alt_right"))
+    {
         board.MoveRight();
+        mMoveDirection = +1;
+        mMoveRepeat.Press();
+    }
 
-    if (input.KeyPressed(mGameCore->GetBinding("keyboard_drop")) ||
-        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_drop"))))
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_drop")) || input.PadBindingPressed("gamepad_drop"))
         board.Drop();
 
-    if (input.KeyPressed(mGameCore->GetBinding("keyboard_swap")) ||
-        input.PadTriggerPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_swap"))))
+    if (input.KeyPressed(mGameCore->GetBinding("keyboard_swap")) || input.PadBindingPressed("gamepad_swap"))
         board.Swap();
 
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_restart")) ||
-        input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_restart"))))
+        input.PadBindingPressed("gamepad_restart"))
     {
         RestartLevel();
         mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;
     }
+}
+
+bool GameMain::MoveHeld(int direction)
+{
+    InputManager& input = *mInputManager;
+    const bool left = direction < 0;
+    return input.KeyHeld(mGameCore->GetBinding(left ? "keyboard_left" : "keyboard_right")) ||
+           input.PadBindingHeld(left ? "gamepad_pri_left" : "gamepad_pri_right") ||
+           input.PadBindingHeld(left ? "gamepad_alt_left" : "gamepad_alt_right");
+}
+
+void GameMain::MoveRepeatStep()
+{
+    // Only while the player has the screen: an overlay on top takes the keys.
+    const bool held =
+        mFocused && !mBoard->mPaused && mMoveDirection != 0 && mInputManager && MoveHeld(mMoveDirection);
+    if (!mMoveRepeat.Step(held, mCore->mStepSeconds))
+        return;
+    if (mMoveDirection < 0)
+        mBoard->MoveLeft();
+    else
+        mBoard->MoveRight();
+}
+
+bool GameMain::ReduceMotion() const
+{
+    return mConfigManager && mConfigManager->GetBool("reducemotion");
 }
 
 void GameMain::HandleMessage(int32_t message)
@@ -282,12 +317,22 @@ void GameMain::Update()
     if (!mBoard)
         return; // not loaded yet
 
+    // A held Left or Right moves on the same counted clock as the rules, before their step.
+    MoveRepeatStep();
+
     // The rules: one step, the very one the level proof and the tests run.
     mBoard->FixedUpdate();
 
-    // Everything below only shows or plays what the step did.
+    // Everything below only shows or plays what the step did. With reduced motion the bursts
+    // keep a quarter of their particles and the frame neither splits nor shakes.
+    const bool still = ReduceMotion();
+    for (ParticleSystem* system :
+         {static_cast<ParticleSystem*>(mBlockExplosions), static_cast<ParticleSystem*>(mRowClearExplosions),
+          static_cast<ParticleSystem*>(mBombExplosions)})
+        if (system)
+            system->mKeepOneIn = still ? 4 : 1;
     HandleBoardEvents();
-    mSplitAmount = std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
+    mSplitAmount = still ? 0.f : std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
     if (mColorSplitShader && mColorSplitShader->mLoaded)
     {
         sf::Shader& split = *mColorSplitShader->mAsset;
@@ -299,6 +344,39 @@ void GameMain::Update()
     SelectorStep();
     VibrationStep();
     ShakeOffsetStep();
+    MotionLogStep();
+}
+
+void GameMain::MotionLogStep()
+{
+    // What a player saw of each burst, for the log: the largest shake offset and colour split
+    // from the moment they begin until they have settled.
+    const GameBoard& board = *mBoard;
+    if (board.mShakeStrength > 0.f || board.mBlastStrength > 0.f)
+    {
+        mShaking = true;
+        mShakePeak.x = std::max(mShakePeak.x, std::fabs(mShakeOffset.x));
+        mShakePeak.y = std::max(mShakePeak.y, std::fabs(mShakeOffset.y));
+    }
+    else if (mShaking)
+    {
+        mCore->mLog << "GameArcade::Update() Shake settled, largest offset " << mShakePeak.x << ", "
+                    << mShakePeak.y << std::endl;
+        mShaking = false;
+        mShakePeak = sf::Vector2f();
+    }
+    if (board.mSplitPhase < kPi)
+    {
+        mSplitting = true;
+        mSplitPeak = std::max(mSplitPeak, SplitVisible() ? mSplitAmount : 0.f);
+    }
+    else if (mSplitting)
+    {
+        mCore->mLog << "GameArcade::Update() Colour split settled, largest amount " << mSplitPeak
+                    << std::endl;
+        mSplitting = false;
+        mSplitPeak = 0.f;
+    }
 }
 
 void GameMain::SelectorStep()
@@ -320,6 +398,11 @@ void GameMain::VibrationStep()
     // second or so of a hard landing, off once it has settled.
     if (!mInputManager || !mConfigManager || !mConfigManager->GetBool("vibration"))
         return;
+    if (ReduceMotion())
+    {
+        mInputManager->Vibrate(0.0, 0.0);
+        return;
+    }
     const GameBoard& board = *mBoard;
     if (board.mShakeStrength > 0.f)
     {
@@ -347,6 +430,14 @@ void GameMain::ShakeOffsetStep()
                                std::sin(s) * board.mShakeY * s / 15.f * 0.9f);
     mBlastOffset = sf::Vector2f(-std::cos(b) * board.mBlastX * b / 13.f * 0.9f,
                                 std::sin(b) * board.mBlastY * b * 0.25f * 0.9f);
+    if (ReduceMotion())
+    {
+        // Nothing shakes: the well, the HUD, the selector, the backgrounds and the overlays
+        // that lean on this offset all stand still.
+        mBlastOffset = sf::Vector2f();
+        mShakeOffset = sf::Vector2f();
+        return;
+    }
     if (mSelector)
         mSelector->move(mBlastOffset.x / 13.f, mBlastOffset.y * 1.2f);
     mShakeOffset = landing + mBlastOffset;

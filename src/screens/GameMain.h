@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/KeyRepeat.h"
 #include "Effects/SparseSprite.h"
 #include "GameClasses/GameBoard.h"
 #include "Interfaces/TGamePlay.h"
@@ -97,6 +98,13 @@ public:
     std::mt19937 mRandom;
 
 private:
+    // Repeated moves of a held Left or Right, one fixed update at a time.
+    void MoveRepeatStep();
+    bool MoveHeld(int direction);
+    // The player's "reducemotion" setting: no colour split, shake or rumble, fewer particles.
+    bool ReduceMotion() const;
+    // Logs the largest shake offset and colour split of each burst when it has settled.
+    void MotionLogStep();
     void SelectorStep();
     void VibrationStep();
     void ShakeOffsetStep();
@@ -116,6 +124,14 @@ private:
 
     std::unique_ptr<GameBoard> mBoard;
     float mSplitAmount = 0.f;
+    KeyRepeat mMoveRepeat;
+    // -1 left, +1 right: the direction the repeat moves in.
+    int mMoveDirection = 0;
+    // The largest shake offset and colour split since the current shake or flash began.
+    sf::Vector2f mShakePeak;
+    bool mShaking = false;
+    float mSplitPeak = 0.f;
+    bool mSplitting = false;
     // The HUD layers are mostly empty: only their filled tiles are drawn.
     std::array<SparseSprite, 3> mHudTiles;
     // One sprite serves every block: texture, frame, scale and place are set per draw.

@@ -1,12 +1,17 @@
 #include "screens/GameTutorial.h"
 
+#include "Assets/FontAsset.h"
 #include "Classes/AssetManager.h"
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
+#include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
+#include "screens/KeyCap.h"
+
+#include <vector>
 
 namespace KV
 {
@@ -21,6 +26,7 @@ void GameTutorial::LoadContent()
         mAssetManager->LoadTexture("tex_tut_puzzle", "tutorial_puzzle.png", true)->GetSprite(false);
     mPuzzlePicture->setOrigin(450.f, 325.f);
     mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
+    mFont = mAssetManager->LoadFont("font_square", "data/square.ttf");
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
     mCore->mLog << "GameTutorial::LoadContent() Content loaded" << std::endl;
@@ -106,10 +112,67 @@ void GameTutorial::Draw(sf::RenderWindow& window)
     // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
     if (mDarken->mLoaded)
         Core::DarkenWindow(window, mPhase);
-    if (mTutorialMode == 0)
-        window.draw(*mArcadePicture);
-    else if (mTutorialMode == 1)
-        window.draw(*mPuzzlePicture);
+    sf::Sprite* picture = mTutorialMode == 0 ? mArcadePicture : mTutorialMode == 1 ? mPuzzlePicture : nullptr;
+    if (!picture)
+        return;
+    window.draw(*picture);
+    DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
+}
+
+std::string GameTutorial::PadPairName(int32_t left, int32_t right)
+{
+    if (left == static_cast<int32_t>(InputManager::kLeftStickLeft) &&
+        right == static_cast<int32_t>(InputManager::kLeftStickRight))
+        return "Stick";
+    if (left == static_cast<int32_t>(InputManager::kRightStickLeft) &&
+        right == static_cast<int32_t>(InputManager::kRightStickRight))
+        return "R Stick";
+    if (left == Gamepad::kDpadLeft && right == Gamepad::kDpadRight)
+        return "D-pad";
+    return KeyNames::Gamepad(left) + " / " + KeyNames::Gamepad(right);
+}
+
+void GameTutorial::DrawBindings(sf::RenderWindow& window, const sf::Vector2f& pictureTopLeft, sf::Uint8 alpha)
+{
+    if (!mFont || !mFont->mLoaded || !mGameCore)
+        return;
+    const sf::Font& font = *mFont->mAsset;
+    const GameCore& model = *mGameCore;
+    // The picture's Controls rows: first at y 238, one every 50; keys from x 612, buttons from
+    // x 728 (picture pixels).
+    struct Row
+    {
+        std::vector<std::string> keys;
+        std::vector<std::pair<std::string, KeyCap::Kind>> pads;
+    };
+    const auto key = [&](const char* name) { return KeyNames::Keyboard(model.GetBinding(name)); };
+    const auto pad = [&](const char* name)
+    {
+        const int32_t code = model.GetBinding(name);
+        return std::make_pair(KeyNames::Gamepad(code), KeyCap::PadKind(code));
+    };
+    const std::pair<std::string, KeyCap::Kind> movePads[] = {
+        {PadPairName(model.GetBinding("gamepad_pri_left"), model.GetBinding("gamepad_pri_right")),
+         KeyCap::Kind::PadLabel},
+        {PadPairName(model.GetBinding("gamepad_alt_left"), model.GetBinding("gamepad_alt_right")),
+         KeyCap::Kind::PadLabel}};
+    const Row rows[] = {{{key("keyboard_left"), key("keyboard_right")}, {movePads[0], movePads[1]}},
+                        {{key("keyboard_swap")}, {pad("gamepad_swap")}},
+                        {{key("keyboard_drop")}, {pad("gamepad_drop")}},
+                        {{key("keyboard_restart")}, {pad("gamepad_restart")}},
+                        {{key("keyboard_pause")}, {pad("gamepad_pause")}}};
+    constexpr unsigned kSize = 15;
+    float y = pictureTopLeft.y + 238.f;
+    for (const Row& row : rows)
+    {
+        float x = pictureTopLeft.x + 612.f;
+        for (const std::string& k : row.keys)
+            x += KeyCap::Draw(window, font, k, kSize, KeyCap::Kind::Key, {x, y}, alpha) + 5.f;
+        x = pictureTopLeft.x + 728.f;
+        for (const auto& p : row.pads)
+            x += KeyCap::Draw(window, font, p.first, kSize, p.second, {x, y}, alpha) + 5.f;
+        y += 50.f;
+    }
 }
 
 } // namespace KV

@@ -3,10 +3,12 @@
 #include "Interfaces/TScreen.h"
 
 #include <cstdint>
+#include <string>
 
 namespace KV
 {
 
+class FontAsset;
 class TGamePlay;
 class ShaderAsset;
 
@@ -35,8 +37,15 @@ public:
 
     // The gameplay screen this overlay is shown over; set when the screens are registered.
     TGamePlay* mGame = nullptr;
+    FontAsset* mFont = nullptr;
+
+    // The gamepad column of the Move line: one short name for a pair of bindings that share a
+    // control ("Stick", "D-pad"), else both names.
+    static std::string PadPairName(int32_t left, int32_t right);
 
 private:
+    // The player's keys and buttons on the picture's Controls rows.
+    void DrawBindings(sf::RenderWindow& window, const sf::Vector2f& pictureTopLeft, sf::Uint8 alpha);
 };
 
 } // namespace KV

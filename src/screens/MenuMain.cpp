@@ -21,7 +21,8 @@ namespace
 {
 const char* const kSavePath = "savegame.kvs";
 const sf::Vector2f kMainPagePosition(620.f, 320.f);
-const sf::Vector2f kOptionsPagePosition(140.f, 100.f);
+const sf::Vector2f kOptionsPagePosition(140.f, 78.f);
+const sf::Vector2f kControlsPagePosition(110.f, 70.f);
 // The spaces leave room for the key or button icon.
 const char* const kCancelHint = "Press       to cancel changes";
 const std::size_t kCancelGapFirst = 5; // the first space
@@ -131,7 +132,7 @@ void MenuMain::LoadContent()
     const sf::Vector2f optionsAt = LayoutToWindow(kOptionsPagePosition);
     layout.x = optionsAt.x;
     layout.y = optionsAt.y;
-    layout.lineSpacing = 57.f;
+    layout.lineSpacing = 51.f;
     mMenu.AddPage("menu_options");
     mMenu.SetLayout(layout);
     mMenu.AddMenuItem(
@@ -146,6 +147,20 @@ void MenuMain::LoadContent()
     mMenu.AddMenuItem(std::make_unique<MenuItem>("musictoggle", "Music", &mMusicEnabled));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("musicvol", "Music Volume", &mMusicVolume));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("vibration", "Vibration", &mVibration));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>("reducemotion", "Reduce Motion", &mReduceMotion));
+    mMenu.AddMenuItem(
+        std::make_unique<MenuItem>(MenuItemKind::PageLink, "controls", "Controls >", ControlsPage::kPage));
+
+    // The Controls page: smaller lines, so that eight actions, the way back and the reset fit.
+    const sf::Vector2f controlsAt = LayoutToWindow(kControlsPagePosition);
+    layout.x = controlsAt.x;
+    layout.y = controlsAt.y;
+    layout.lineSpacing = 46.f;
+    layout.characterSize = 34;
+    mMenu.AddPage(ControlsPage::kPage);
+    mMenu.SetLayout(layout);
+    mControls.Init(mCore, mGameCore, mInputManager, mFont);
+    mControls.AddItems(mMenu);
     mMenu.SetPage("menu_main");
 
     // From here on Escape belongs to the menus.
@@ -161,6 +176,7 @@ void MenuMain::LoadOptionValues()
     mSoundEnabled = config.GetBool("soundenabled");
     mMusicEnabled = config.GetBool("musicenabled");
     mVibration = config.GetBool("vibration");
+    mReduceMotion = config.GetBool("reducemotion");
     mFullscreen = config.GetBool("fullscreen");
     // Stored volumes outside 0..100 would put the slider's knob off its bar.
     mSoundVolume = std::min(1.f, std::max(0.f, config.GetInt("soundvolume") / 100.f));
@@ -206,10 +222,17 @@ void MenuMain::PlacePartnerLogos()
 
 void MenuMain::PlaceMenuPages()
 {
-    // Both pages follow the new window size; the main page keeps the lift it got for the
+    // Every page follows the new window size; the main page keeps the lift it got for the
     // extra "Continue" line, so it does not jump down after a video mode change.
-    mMenu.SetPage("menu_options");
+    mMenu.SetPage(ControlsPage::kPage);
     MenuPageLayout layout = mMenu.PageLayout();
+    const sf::Vector2f controlsAt = LayoutToWindow(kControlsPagePosition);
+    layout.x = controlsAt.x;
+    layout.y = controlsAt.y;
+    mMenu.SetLayout(layout);
+
+    mMenu.SetPage("menu_options");
+    layout = mMenu.PageLayout();
     const sf::Vector2f optionsAt = LayoutToWindow(kOptionsPagePosition);
     layout.x = optionsAt.x;
     layout.y = optionsAt.y;
@@ -253,6 +276,9 @@ void MenuMain::HandleInput()
         mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
         mReadyLogged = true;
     }
+    // While the Controls page waits for a new key, every key is a candidate: none navigates.
+    if (mMenu.GetPageName() == ControlsPage::kPage && mControls.HandleInput(mMenu))
+        return;
 
     if (mMenu.WasActivated("continue"))
     {
@@ -269,7 +295,8 @@ void MenuMain::HandleInput()
         else
             StartNewGame(false);
     }
-    else if (mMenu.WasActivated("options"))
+    else if (mMenu.WasActivated("options") || mMenu.WasActivated("controls") ||
+             mMenu.WasActivated("controls_back"))
         mSoundSelect->Play(100.f, 1.f);
     else if (mMenu.WasActivated("quit"))
     {
@@ -294,6 +321,12 @@ void MenuMain::HandleInput()
     {
         if (mMenu.GetPageName() == "menu_options")
             CancelOptions();
+        else if (mMenu.GetPageName() == ControlsPage::kPage)
+        {
+            // Bindings are written as they change: leaving the page only goes back.
+            mMenu.SetPage("menu_options");
+            mSoundClick->Play(100.f, 1.f);
+        }
         else
             StartQuit();
     }
@@ -354,6 +387,7 @@ void MenuMain::ApplyOptions()
     if (!mMusicEnabled)
         MusicStop();
     config.SetInt("vibration", mVibration ? 1 : 0);
+    config.SetInt("reducemotion", mReduceMotion ? 1 : 0);
     config.SaveConfig();
     mCore->mLog << "MenuMain::ApplyOptions() Options applied" << std::endl;
 }
@@ -417,7 +451,9 @@ void MenuMain::Update()
         StartNewGame(true);
     mCore->mShowCursor = mGameCore->mMouseInUse;
     mMenu.UpdateFade();
-    if (!mMenu.IsFading())
+    mControls.Step(mCore->mStepSeconds);
+    // While a new key is awaited the menu must not act on Return, A or the arrows itself.
+    if (!mMenu.IsFading() && !mControls.Capturing())
         mMenu.Update();
     MusicPreviewVolume();
 }
@@ -440,9 +476,11 @@ void MenuMain::Draw(sf::RenderWindow& window)
 
     if (mMenu.GetPageName() == "menu_main")
         window.draw(*mLogo);
+    else if (mMenu.GetPageName() == ControlsPage::kPage)
+        mControls.Draw(window, mMenu, mInputManager->mPadActive, f);
     else if (mFont)
     {
-        const float y = LayoutToWindow({0.f, 600.f}).y;
+        const float y = LayoutToWindow({0.f, 628.f}).y;
         TextParams hint;
         hint.color = sf::Color(238, 196, 0, 255);
         hint.shadowColor = sf::Color(0, 0, 0, 160);

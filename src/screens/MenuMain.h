@@ -2,6 +2,7 @@
 
 #include "Classes/MenuManager.h"
 #include "Interfaces/TScreen.h"
+#include "screens/ControlsPage.h"
 #include "screens/PointerTracker.h"
 
 #include <map>
@@ -13,9 +14,9 @@ namespace KV
 class SoundAsset;
 
 // The title screen: logo, partner logos, version and a menu with the main page (continue,
-// new game, options, credits, quit) and the options page (video mode, fullscreen, sound and
-// music switches and volumes, vibration). Starts the music, starts new games (asking first
-// when a save exists) and hands over to the level selection.
+// new game, options, credits, quit), the options page (video mode, fullscreen, sound and
+// music switches and volumes, vibration, reduced motion) and the Controls page behind it. Starts the music,
+// starts new games (asking first when a save exists) and hands over to the level selection.
 class MenuMain : public TScreen
 {
 public:
@@ -56,6 +57,7 @@ public:
     bool mSoundEnabled = true;
     bool mMusicEnabled = true;
     bool mVibration = true;
+    bool mReduceMotion = false;
     bool mFullscreen = false;
     float mSoundVolume = 1.f;
     float mMusicVolume = 0.5f;
@@ -70,6 +72,7 @@ public:
     // Where the cancel hint's icon sits, from the window's middle: the middle of the hint's gap.
     float mCancelIconOffset = -112.f;
     PointerTracker mPointer;
+    ControlsPage mControls;
     bool mWindowActivated = false;
     // "Menu ready" has been logged since the last activation.
     bool mReadyLogged = false;

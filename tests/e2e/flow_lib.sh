@@ -14,6 +14,18 @@ tap()
     done
 }
 
+# tap_play KEY...: keys for the well itself, down and up in one go: a held Left or Right repeats
+# after 170 ms, and a shell sleep between down and up can last that long on a loaded machine.
+# The game counts a press let go within one frame once.
+tap_play()
+{
+    local k
+    for k in "$@"; do
+        xdotool key --delay 0 "$k"
+        sleep 0.15
+    done
+}
+
 # tap_until TEXT KEY [SECONDS]: taps KEY until log.txt shows one more line with TEXT than
 # before (for screens that ignore keys while they fade in).
 tap_until()

@@ -23,7 +23,7 @@ screenshot 01-arcade-tutorial
 [ "$(progress)" = "0 0 0 0 1 0" ] || fail "save progress after the tutorial: $(progress)"
 tap_until "GameTutorial::HandleInput() Tutorial dismissed" Return
 wait_log "ScreenManager::DeactivateScreen() Deactivating screen with ID game_tutorial"
-tap Down # a pair into the well
+tap_play Down # a pair into the well
 sleep 1
 screenshot 02-arcade-after-a-drop
 
@@ -56,7 +56,7 @@ wait_log "GameTutorial::OnActivate() Showing the Puzzle tutorial"
 tap_until "GameTutorial::HandleInput() Tutorial dismissed" Return
 wait_log_count "ScreenManager::DeactivateScreen() Deactivating screen with ID game_tutorial" 2
 sleep 0.5
-tap Right Down
+tap_play Right Down
 wait_log "GameOver::OnActivate() Stage won"
 wait_log "GameArcade::HandleMessage() Level won"
 sleep 2.5 # the banner's three bounces
@@ -73,7 +73,7 @@ log "ok: Puzzle stage 1 won, stage 2 unlocked in the save"
 tap Return
 wait_log "GameArcade::OnActivate() Puzzle level 2 started"
 sleep 1.2
-tap Left Left Down
+tap_play Left Left Down
 wait_log "GameOver::OnActivate() Stage lost"
 sleep 2.5
 screenshot 08-puzzle-2-lost
@@ -82,7 +82,7 @@ tap Return # retry
 wait_log "GameOver::HandleInput() Same stage again"
 sleep 0.8
 screenshot 09-puzzle-2-retry
-tap Down # the right drop this time
+tap_play Down # the right drop this time
 wait_log_count "GameOver::OnActivate() Stage won" 2
 sleep 1
 tap Return # next level

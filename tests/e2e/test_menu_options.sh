@@ -52,8 +52,8 @@ tap Down Return
 sleep 0.3
 tap Down Right Up Return
 wait_log "MenuMain::ApplyOptions() Changing video mode to 1280x720 windowed"
-wait_log "MenuMain::UpdateLayout() Main page at 748,320, options page at 268,100"
-grep -qF "MenuMain::UpdateLayout() Main page at 748,320, options page at 268,100" "$E2E_WORK/log.txt" ||
+wait_log "MenuMain::UpdateLayout() Main page at 748,320, options page at 268,78"
+grep -qF "MenuMain::UpdateLayout() Main page at 748,320, options page at 268,78" "$E2E_WORK/log.txt" ||
     fail "pages not laid out for 1280x720"
 wait_log "MenuMain::ApplyOptions() Options applied"
 [ "$(config_value screenwidth)x$(config_value screenheight)" = 1280x720 ] ||

@@ -23,6 +23,7 @@ check_desktop()
     expected="fullscreen=0
 musicenabled=1
 musicvolume=50
+reducemotion=0
 screenheight=$h
 screenwidth=$w
 soundenabled=1

@@ -185,3 +185,41 @@ TEST(ExplosionSystems, NoSystemEmitsByItselfAndOnlyTheWellsAreDrawnByTheGameplay
     EXPECT_EQ(block.mAngleMin, 120.0);
     EXPECT_EQ(block.mAngleMax, 420.0);
 }
+
+// Reduced motion keeps one particle in four, counted across bursts, so that a game of small
+// bursts thins out as much as one of big ones.
+TEST(BlockExplosionSystem, KeepOneInFourLeavesAQuarterOfEveryKindOfBurst)
+{
+    for (const int count : {1, 3, 7})
+    {
+        BlockExplosionSystem full;
+        BlockExplosionSystem thinned;
+        test::ParticleRig rigFull;
+        test::ParticleRig rigThinned;
+        rigFull.Attach(full, 13);
+        rigThinned.Attach(thinned, 13);
+        thinned.mKeepOneIn = 4;
+        for (int burst = 0; burst < 40; ++burst)
+        {
+            full.Explode(count, burst % 4);
+            thinned.Explode(count, burst % 4);
+        }
+        const std::size_t all = full.mParticles.size();
+        // The first of every four is kept: a quarter, rounded up.
+        EXPECT_EQ(thinned.mParticles.size(), (all + 3) / 4) << "Explode(" << count << ")";
+    }
+    BombExplosionSystem bombs;
+    test::ParticleRig rig;
+    rig.Attach(bombs, 2);
+    bombs.mKeepOneIn = 4;
+    BombExplosionSystem bombsFull;
+    test::ParticleRig rigFull;
+    rigFull.Attach(bombsFull, 2);
+    for (int burst = 0; burst < 10; ++burst)
+    {
+        bombs.Spawn(2);
+        bombsFull.Spawn(2);
+    }
+    EXPECT_EQ(bombs.mParticles.size(), (bombsFull.mParticles.size() + 3) / 4);
+    EXPECT_GT(bombs.mParticles.size(), 0u);
+}

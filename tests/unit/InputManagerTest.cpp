@@ -512,3 +512,68 @@ TEST_F(VirtualPad, BindingsComeFromTheGameModelByDefault)
     Frame(input);
     EXPECT_TRUE(input.PadBindingPressed("gamepad_alt_right"));
 }
+
+// What the selector's key repeat and the Controls page ask: whether a bound control is held
+// (no edge, however often asked) and which control went down first (taken once).
+TEST_F(VirtualPad, HeldBindingsAndTheFirstNewControlForRebinding)
+{
+    InputManager input;
+    const std::map<std::string, int32_t> bindings = {
+        {"gamepad_pri_left", 0x10023}, {"gamepad_alt_left", 0x0004}, {"gamepad_swap", 0x10031}};
+    input.mBindingLookup = [&](const std::string& name)
+    {
+        const auto it = bindings.find(name);
+        return it == bindings.end() ? 0 : it->second;
+    };
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame(input);
+        input.PadBindingPressed("gamepad_pri_left"); // taking the press leaves the hold alone
+        EXPECT_TRUE(input.PadBindingHeld("gamepad_pri_left")) << frame;
+        EXPECT_TRUE(input.PadBindingHeld("gamepad_alt_left")) << frame;
+        EXPECT_TRUE(input.PadBindingHeld("gamepad_swap")) << frame;
+        EXPECT_FALSE(input.PadBindingHeld("gamepad_unbound"));
+    }
+    // The stick only just past the threshold the other way: not held left any more.
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, 16000);
+    Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    Frame(input);
+    EXPECT_FALSE(input.PadBindingHeld("gamepad_pri_left"));
+    EXPECT_FALSE(input.PadBindingHeld("gamepad_alt_left"));
+    EXPECT_FALSE(input.PadBindingHeld("gamepad_swap"));
+    EXPECT_TRUE(input.PadCodeHeld(InputManager::kLeftStickRight));
+
+    // Rebinding: a button, then a trigger, each reported once; nothing new reads 0.
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    Frame(input);
+    EXPECT_EQ(input.AnyPadPressed(), 0u);
+    Button(SDL_CONTROLLER_BUTTON_Y, true);
+    Frame(input);
+    EXPECT_EQ(input.AnyPadPressed(), static_cast<uint32_t>(Gamepad::kY));
+    EXPECT_EQ(input.AnyPadPressed(), 0u);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Frame(input);
+    EXPECT_EQ(input.AnyPadPressed(), static_cast<uint32_t>(InputManager::kLeftTrigger));
+    Frame(input);
+    EXPECT_EQ(input.AnyPadPressed(), 0u);
+}
+
+TEST(InputKeyboard, AnyKeyPressedTakesEachPressOnceAndLeavesTheExceptedKey)
+{
+    InputManager input;
+    input.NewFrame();
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::F12));
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Unknown));
+    EXPECT_EQ(input.AnyKeyPressed(sf::Keyboard::F12), -1);
+    // A tap pressed and let go within the frame counts too.
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::S));
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::S));
+    EXPECT_EQ(input.AnyKeyPressed(sf::Keyboard::F12), sf::Keyboard::S);
+    EXPECT_EQ(input.AnyKeyPressed(sf::Keyboard::F12), -1);
+    // F12 stayed for its own reader.
+    EXPECT_TRUE(input.KeyPressed(sf::Keyboard::F12));
+}

@@ -1,7 +1,8 @@
 """Full pictures with text: the two tutorials and the credits.
 
 Their words come from assets/art/texts.json and use the game's font. The tutorials show
-this game's real default controls (bindings.cfg defaults) and rules.
+this game's rules and the names of its actions; the game draws the player's bound keys and
+buttons beside them.
 """
 
 import numpy as np
@@ -72,33 +73,6 @@ def mini_board(cells, cell=34, glow=None):
     return img
 
 
-def arrow_key(direction, w=38, h=35):
-    img = ui.keycap(w, h, "", 14)
-    cx, cy = w / 2.0, (h - 6) / 2.0 + 1
-    pts = {"left": [(cx - 8, cy), (cx + 2, cy - 8), (cx + 2, cy - 3), (cx + 8, cy - 3), (cx + 8, cy + 3),
-                    (cx + 2, cy + 3), (cx + 2, cy + 8)],
-           "right": [(cx + 8, cy), (cx - 2, cy - 8), (cx - 2, cy - 3), (cx - 8, cy - 3), (cx - 8, cy + 3),
-                     (cx - 2, cy + 3), (cx - 2, cy + 8)],
-           "down": [(cx, cy + 8), (cx - 8, cy - 1), (cx - 3, cy - 1), (cx - 3, cy - 8), (cx + 3, cy - 8),
-                    (cx + 3, cy - 1), (cx + 8, cy - 1)]}[direction]
-    C.over(img, C.solid(C.poly_mask(w, h, pts), (0.07, 0.09, 0.2), 1.0))
-    return img
-
-
-def pad_label(text, w=None):
-    """A dark pill with a gamepad control name (triggers, shoulders, sticks)."""
-    size = 15
-    tw = int(C.text_width(text, size, bold=True)) + 22 if w is None else w
-    h = 30
-    img = C.canvas(tw, h)
-    m = C.rrect_mask(tw, h, (1, 1, tw - 1, h - 1), 13)
-    C.over(img, C.gradient_layer(m, (0.24, 0.26, 0.36), (0.08, 0.09, 0.14), 1.0, 0, h))
-    ring = np.clip(m - C.rrect_mask(tw, h, (2.5, 2.5, tw - 2.5, h - 2.5), 11), 0, 1)
-    C.over(img, C.solid(ring, (0.55, 0.6, 0.75), 1.0))
-    C.draw_text(img, text, size, (tw / 2.0, h / 2.0 + 0.5), bold=True, rgb=WHITE, shadow=0.0)
-    return img
-
-
 def selector_sketch():
     """The preview row with the selector on two blocks: arrows show move, swap and drop."""
     import hud
@@ -127,29 +101,6 @@ def selector_sketch():
     # drop arrow under them
     C.over(img, C.solid(C.poly_mask(w, h, [(mid, 55), (mid - 7, 46), (mid + 7, 46)]), CYAN, 1.0))
     return img
-
-
-def icon(name):
-    return {
-        "left": arrow_key("left"), "right": arrow_key("right"), "down": arrow_key("down"),
-        "space": ui.keycap(96, 35, "Space", 15), "r": ui.keycap(35, 35, "R", 17),
-        "esc": ui.keycap(52, 35, "Esc", 15), "enter": ui.keycap(75, 35, "Enter", 15),
-        "a": ui.pad_button("A", (0.35, 0.95, 0.4)), "b": ui.pad_button("B", (1.0, 0.3, 0.35)),
-    }.get(name) if not name.startswith("pad:") else pad_label(name[4:])
-
-
-def icon_row(img, names, x, y, gap=6):
-    """Draws icons left to right, vertically centred on y; returns the x after the last."""
-    for n in names:
-        if n == "/":
-            C.draw_text(img, "/", 20, (x + 6, y), rgb=SOFT, shadow=0.4)
-            x += 14
-            continue
-        ic = icon(n)
-        h, w = ic.shape[:2]
-        put(img, ic, x, y - h / 2.0)
-        x += w + gap
-    return x
 
 
 def tutorial(mode, texts):
@@ -193,18 +144,12 @@ def tutorial(mode, texts):
     C.draw_text(img, common["controls"], 24, (691, 174), bold=True, rgb=CYAN, spacing=3)
     C.draw_text(img, common["keyboard"], 14, (cx0 + 128, 206), bold=True, rgb=SOFT)
     C.draw_text(img, common["gamepad"], 14, (cx0 + 262, 206), bold=True, rgb=SOFT)
-    rows = [
-        (common["move"], ["left", "right"], ["pad:Stick", "/", "pad:D-pad"]),
-        (common["swap"], ["space"], ["pad:RT"]),
-        (common["drop"], ["down"], ["a"]),
-        (common["restart"], ["r"], ["pad:LB"]),
-        (common["pause"], ["esc"], ["pad:Back"]),
-    ]
+    # The keys and buttons themselves are drawn by the game over these rows (GameTutorial), so
+    # that they show the player's own bindings; the picture holds only the actions.
+    rows = [common["move"], common["swap"], common["drop"], common["restart"], common["pause"]]
     ry = 238
-    for label, keys, pads in rows:
+    for label in rows:
         C.draw_text(img, label, 19, (cx0, ry), anchor="lm", bold=True)
-        icon_row(img, keys, cx0 + 80, ry)
-        icon_row(img, pads, cx0 + 196, ry)
         ry += 50
     put(img, selector_sketch(), 691 - 160, 470)
     for i, ln in enumerate(common["selector"]):

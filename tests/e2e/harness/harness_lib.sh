@@ -5,16 +5,21 @@ HARNESS="${TILVAN_HARNESS:-${TILVAN_BUILD_DIR:?}/tests/e2e/harness/tilvan_harnes
 [ -x "$HARNESS" ] || fail "harness not built: $HARNESS"
 TILVAN_BIN="$HARNESS"
 
-# press KEY...: each key held for a while. The game sees a press only when the key is still
-# down at the end of the frame that received it, and under Mesa's software renderer on a busy
-# machine one frame can take a few hundred milliseconds.
+# press KEY...: each key tapped the way a player taps it: down and up in one go from xdotool,
+# with no shell sleep between them that a loaded machine could stretch past the 170 ms after
+# which a held Left or Right repeats. A press let go again before the game read it still counts
+# once (the input manager keeps it as a tap). PRESS_HOLD=SECONDS holds each key that long instead.
 press()
 {
     local k
     for k in "$@"; do
-        xdotool keydown "$k"
-        sleep "${PRESS_HOLD:-0.4}"
-        xdotool keyup "$k"
+        if [ -n "${PRESS_HOLD:-}" ]; then
+            xdotool keydown "$k"
+            sleep "$PRESS_HOLD"
+            xdotool keyup "$k"
+        else
+            xdotool key --delay 0 "$k"
+        fi
         sleep 0.15
     done
 }
