@@ -127,6 +127,7 @@ void GameMain::LoadContent()
 void GameMain::UnloadContent()
 {
     mCore->mLog << "GameArcade::UnloadContent() Unloading content" << std::endl;
+    ForgetHint();
     mBoard.reset();
     if (mInputManager)
         mInputManager->Vibrate(0.0, 0.0);
@@ -150,6 +151,7 @@ void GameMain::OnActivate()
 
 void GameMain::OnDeactivate()
 {
+    ForgetHint();
     if (mSoundTickTock)
         mSoundTickTock->Stop();
     mScreenManager->DeactivateScreen("bg_arcade");
@@ -185,6 +187,10 @@ void GameMain::HandleInput()
         return;
     GameBoard& board = *mBoard;
     InputManager& input = *mInputManager;
+    // What a player's action changes: a hint still being searched for is then out of date.
+    const int selectorBefore = board.mSelectorColumn;
+    const float swapBefore = board.mSwapTimer;
+    const std::size_t dropsBefore = board.UndoDepth();
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_pause")) ||
         input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_pause"))))
     {
@@ -213,6 +219,14 @@ void GameMain::HandleInput()
         RestartLevel();
         mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;
     }
+
+    if (board.mSwapTimer > swapBefore && mHintShown && board.mSwapColumn == mHintColumn)
+        mHintSwap = !mHintSwap; // the hinted swap is done (or undone) by hand
+    if (board.UndoDepth() != dropsBefore)
+        ForgetHint();
+    else if (board.mSelectorColumn != selectorBefore || board.mSwapTimer > swapBefore)
+        mHintSearch.Cancel();
+    PuzzleHelpInput();
 }
 
 void GameMain::HandleMessage(int32_t message)
@@ -287,6 +301,7 @@ void GameMain::Update()
 
     // Everything below only shows or plays what the step did.
     HandleBoardEvents();
+    HintStep();
     mSplitAmount = std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
     if (mColorSplitShader && mColorSplitShader->mLoaded)
     {
@@ -420,6 +435,7 @@ void GameMain::SetPaused(bool paused)
 
 void GameMain::RestartLevel()
 {
+    ForgetHint();
     if (mBoard)
         mBoard->Restart();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/HintSearch.h"
 #include "Effects/SparseSprite.h"
 #include "GameClasses/GameBoard.h"
 #include "Interfaces/TGamePlay.h"
@@ -51,6 +52,7 @@ public:
     void SetPaused(bool paused) override;
     void RestartLevel() override;
     void NextLevel() override;
+    bool UndoLastDrop() override;
     void ReturnFocus() override;
     void Blast(float x, float y, float strength) override;
     sf::Vector2f BlastOffset() const override { return mBlastOffset; }
@@ -89,11 +91,24 @@ public:
     sf::Vector2f mBlastOffset;
     float mCellWidth = 50.f;
     float mCellHeight = 50.f;
+    // The Puzzle hint's budgets: what the solver may simulate and how long the player waits.
+    static constexpr long kHintPositions = 250000;
+    static constexpr int kHintMilliseconds = 10000;
     // The well's generator: seeded from the clock at load, so every game differs; a seed set
     // here followed by RestartLevel replays a game exactly.
     std::mt19937 mRandom;
 
 private:
+    // --- Puzzle undo and hint (GameMainHelp.cpp) ---
+    void PuzzleHelpInput();
+    void UndoDrop();
+    void RequestHint();
+    void HintStep();
+    void ForgetHint();
+    void ShowCue(const std::string& text, float seconds);
+    void DrawPuzzleHelp(sf::RenderWindow& window);
+    std::string BindingName(const char* action) const;
+
     void SelectorStep();
     void VibrationStep();
     void ShakeOffsetStep();
@@ -118,6 +133,14 @@ private:
     // One sprite serves every block: texture, frame, scale and place are set per draw.
     sf::Sprite mBlockSprite;
     sf::RectangleShape mDarkening;
+
+    HintSearch mHintSearch;
+    bool mHintShown = false; // the marker over the hinted pair is on
+    int mHintColumn = 0;
+    bool mHintSwap = false;
+    bool mOfferUndo = false; // no win left: the cue points at the undo key
+    std::string mCue;        // a short line under the moves ("Thinking", a refused undo ...)
+    float mCueSeconds = 0.f;
 };
 
 } // namespace KV

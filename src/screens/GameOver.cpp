@@ -3,10 +3,12 @@
 #include "Classes/AssetManager.h"
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
+#include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
 #include "screens/MenuLevelSelect.h"
+#include "screens/StarShape.h"
 
 #include <algorithm>
 
@@ -52,7 +54,51 @@ void GameOver::OnActivate()
     mSettled = false;
     mShake = sf::Vector2f();
     mClock.restart();
+    ReadRecord();
     mCore->mLog << "GameOver::OnActivate() Stage " << (mResult == 2 ? "won" : "lost") << std::endl;
+    if (!mRecordLine.empty())
+        mCore->mLog << "GameOver::OnActivate() " << mResultLine << " | " << mRecordLine
+                    << (mNewRecord ? " | New record" : "") << std::endl;
+}
+
+void GameOver::ReadRecord()
+{
+    const GameCore& model = *mGameCore;
+    const bool arcade = model.mGameMode == Arcade;
+    const bool won = mResult == 2 && model.mHasLastUpdate;
+    mOfferUndo = mResult == 1 && !arcade;
+    mNewRecord = false;
+    mStars = 0;
+    mResultLine.clear();
+    mRecordLine.clear();
+    const auto describe = [arcade](const StageRecord& r)
+    {
+        return arcade ? std::to_string(r.score) + " pts, " + std::to_string(r.timeLeft) + " s left"
+                      : std::to_string(r.score) + " pts" + (r.clean ? ", solved clean" : "");
+    };
+    if (won)
+    {
+        const StageRecords::Update& u = model.mLastUpdate;
+        mStars = u.stars;
+        mResultLine = arcade ? "This run: " + std::to_string(model.mScore) + " pts, " +
+                                   std::to_string(std::max(model.mTimeLeft, 0)) + " s left"
+                             : "This run: " + std::to_string(model.mScore) + " pts, " +
+                                   std::to_string(model.mUndosUsed) + " undos, " +
+                                   std::to_string(model.mHintsUsed) + " hints";
+        mRecordLine = u.hadRecord ? "Record: " + describe(u.before) : "First clear of this stage";
+        mNewRecord = u.hadRecord && u.improved;
+    }
+    else if (const StageRecord* r = model.mRecords.Find(model.mGameMode, model.mLevelIndex))
+        mRecordLine = "Record: " + describe(*r);
+}
+
+void GameOver::UndoLastDrop()
+{
+    if (!mGame || !mGame->UndoLastDrop())
+        return;
+    mCore->mLog << "GameOver::HandleInput() Last drop undone" << std::endl;
+    mScreenManager->DeactivateScreen(this);
+    mGame->ReturnFocus();
 }
 
 bool GameOver::IsLastStage() const
@@ -111,7 +157,10 @@ void GameOver::HandleInput()
         mResult == 1 && (input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA));
     const bool confirm = input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA);
 
-    if (confirm && mResult == 2 && !last)
+    if (mOfferUndo && (input.KeyPressed(mGameCore->GetBinding("keyboard_undo")) ||
+                       input.PadButtonPressed(static_cast<uint32_t>(mGameCore->GetBinding("gamepad_undo")))))
+        UndoLastDrop();
+    else if (confirm && mResult == 2 && !last)
     {
         mCore->mLog << "GameOver::HandleInput() Next stage" << std::endl;
         PlayAgain(true);
@@ -230,6 +279,52 @@ void GameOver::Draw(sf::RenderWindow& window)
     text.x = cx - 225.f;
     text.y = cy + 110.f + d;
     DrawShadowText(*mPanel.mFont, "Back to level selection", text);
+
+    if (mOfferUndo)
+    {
+        // No picture for every key a player may bind: the key's name stands in for the icon.
+        const int32_t padButton = mGameCore->GetBinding("gamepad_undo");
+        if (pad && padButton == Gamepad::kX)
+            mPanel.DrawIcon(window, "X", {cx - 260.f, cy + 160.f + d}, colour);
+        TextParams key = text;
+        key.size = 22;
+        key.originX = 0.5f;
+        key.x = cx - 260.f;
+        key.y = cy + 160.f + d;
+        if (!(pad && padButton == Gamepad::kX))
+            DrawShadowText(*mPanel.mFont,
+                           pad ? KeyNames::Gamepad(padButton)
+                               : KeyNames::Keyboard(mGameCore->GetBinding("keyboard_undo")),
+                           key);
+        text.y = cy + 160.f + d;
+        DrawShadowText(*mPanel.mFont, "Undo last drop", text);
+    }
+
+    // The run against the personal record, and the stars a win earned.
+    TextParams info = text;
+    info.size = 22;
+    info.originX = 0.5f;
+    info.x = cx;
+    if (!mResultLine.empty())
+    {
+        info.y = cy - 20.f + d;
+        DrawShadowText(*mPanel.mFont, mResultLine, info);
+    }
+    if (!mRecordLine.empty())
+    {
+        info.y = cy + 5.f + d;
+        DrawShadowText(*mPanel.mFont, mRecordLine, info);
+    }
+    if (mNewRecord)
+    {
+        info.size = 30;
+        info.color = sf::Color(255, 218, 47, colour.a);
+        info.x = cx + 200.f;
+        info.y = cy - 50.f + d;
+        DrawShadowText(*mPanel.mFont, "New record", info);
+    }
+    if (won && mStars > 0)
+        StarShape::DrawRow(window, {cx - 230.f, cy - 45.f + d}, 16.f, mStars, colour.a);
 }
 
 } // namespace KV

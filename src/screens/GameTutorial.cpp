@@ -1,9 +1,11 @@
 #include "screens/GameTutorial.h"
 
+#include "Assets/FontAsset.h"
 #include "Classes/AssetManager.h"
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
+#include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
@@ -23,6 +25,8 @@ void GameTutorial::LoadContent()
     mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
+    FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
+    mFont = font->mLoaded ? font->mAsset : nullptr;
     mCore->mLog << "GameTutorial::LoadContent() Content loaded" << std::endl;
 }
 
@@ -109,7 +113,39 @@ void GameTutorial::Draw(sf::RenderWindow& window)
     if (mTutorialMode == 0)
         window.draw(*mArcadePicture);
     else if (mTutorialMode == 1)
+    {
         window.draw(*mPuzzlePicture);
+        DrawPuzzleHelpKeys(window);
+    }
+}
+
+void GameTutorial::DrawPuzzleHelpKeys(sf::RenderWindow& window)
+{
+    // The picture predates undo and hint: a band along its foot names the player's own keys.
+    if (!mFont)
+        return;
+    const sf::Vector2f foot = mPuzzlePicture->getPosition() + sf::Vector2f(0.f, 325.f - 44.f);
+    const sf::Uint8 alpha = static_cast<sf::Uint8>(mFadeAlpha * 255.f);
+    sf::RectangleShape band(sf::Vector2f(860.f, 56.f));
+    band.setOrigin(430.f, 28.f);
+    band.setPosition(foot);
+    band.setFillColor(sf::Color(10, 20, 40, static_cast<sf::Uint8>(mFadeAlpha * 200.f)));
+    window.draw(band);
+    const auto name = [this](const char* action)
+    {
+        return KeyNames::Keyboard(mGameCore->GetBinding(std::string("keyboard_") + action)) + " / " +
+               KeyNames::Gamepad(mGameCore->GetBinding(std::string("gamepad_") + action));
+    };
+    TextParams text;
+    text.color = sf::Color(255, 255, 255, alpha);
+    text.shadowColor = sf::Color(0, 0, 0, static_cast<sf::Uint8>(mFadeAlpha * 170.f));
+    text.shadowOffset = 2.f;
+    text.size = 24;
+    text.originX = 0.5f;
+    text.originY = 0.5f;
+    text.x = foot.x;
+    text.y = foot.y;
+    DrawShadowText(*mFont, "Undo a drop: " + name("undo") + "      Hint: " + name("hint"), text);
 }
 
 } // namespace KV

@@ -30,6 +30,7 @@ public:
     sf::Sprite* mArcadePicture = nullptr;
     sf::Sprite* mPuzzlePicture = nullptr;
     ShaderAsset* mDarken = nullptr;
+    const sf::Font* mFont = nullptr;
     // The game's brightness behind the picture, 1 = not darkened.
     float mPhase = 1.f;
 
@@ -37,6 +38,7 @@ public:
     TGamePlay* mGame = nullptr;
 
 private:
+    void DrawPuzzleHelpKeys(sf::RenderWindow& window);
 };
 
 } // namespace KV
