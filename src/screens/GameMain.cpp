@@ -263,10 +263,12 @@ void GameMain::ShowResult()
     if (!mBoard || mBoard->mResultShown || mBoard->mResult == 0)
         return;
     mSoundTickTock->Stop();
+    // mResultShown, unlocking, the save game and the records: before the game-over screen
+    // opens, as it shows the result against the record.
+    const bool advanced = mBoard->HandleResult();
     // The game-over screen asks for the result (TGamePlay) when it opens.
     mScreenManager->ActivateScreen("game_over", true);
     mScreenManager->RemoveFocus(this);
-    const bool advanced = mBoard->HandleResult(); // mResultShown, unlocking and the save game
     if (advanced)
         if (auto* select = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
         {

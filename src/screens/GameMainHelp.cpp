@@ -149,14 +149,15 @@ void GameMain::DrawPuzzleHelp(sf::RenderWindow& window)
     };
     const sf::Color white(255, 255, 255, 255);
     const sf::Color soft(190, 225, 245, 255);
-    text("Undo", 26, 464.f, 330.f, white);
-    text(BindingName("undo"), 22, 464.f, 358.f, soft);
-    text("Hint", 26, 464.f, 398.f, white);
-    text(BindingName("hint"), 22, 464.f, 426.f, soft);
+    // In the two boxes where Arcade shows what is left to destroy and the time.
+    text("Undo", 30, 385.f, 360.f, white);
+    text(BindingName("undo"), 22, 385.f, 415.f, soft);
+    text("Hint", 30, 555.f, 360.f, white);
+    text(BindingName("hint"), 22, 555.f, 415.f, soft);
     if (mGameCore->mUndosUsed > 0 || mGameCore->mHintsUsed > 0)
-        text("Undos " + std::to_string(mGameCore->mUndosUsed) + "  Hints " +
+        text("Undos " + std::to_string(mGameCore->mUndosUsed) + "   Hints " +
                  std::to_string(mGameCore->mHintsUsed),
-             20, 464.f, 470.f, soft);
+             22, 470.f, 515.f, soft);
 
     if (mCueSeconds > 0.f)
     {
@@ -164,9 +165,9 @@ void GameMain::DrawPuzzleHelp(sf::RenderWindow& window)
         if (cue == "Thinking")
             cue += std::string(1 + static_cast<int>(mTime * 0.8f) % 3, '.');
         const float fade = std::min(mCueSeconds, 1.f);
-        text(cue, 26, 464.f, 520.f, sf::Color(255, 218, 47, static_cast<sf::Uint8>(255.f * fade)));
+        text(cue, 28, 470.f, 560.f, sf::Color(255, 218, 47, static_cast<sf::Uint8>(255.f * fade)));
         if (mOfferUndo)
-            text("Undo: " + BindingName("undo"), 22, 464.f, 552.f,
+            text("Undo: " + BindingName("undo"), 22, 470.f, 595.f,
                  sf::Color(255, 255, 255, static_cast<sf::Uint8>(255.f * fade)));
     }
 

@@ -282,49 +282,64 @@ void GameOver::Draw(sf::RenderWindow& window)
 
     if (mOfferUndo)
     {
-        // No picture for every key a player may bind: the key's name stands in for the icon.
+        // Above the retry: after a careless last drop this is the quickest way on. No picture
+        // for every key a player may bind: a key cap with the key's name stands in.
+        const float y = cy + 10.f + d;
         const int32_t padButton = mGameCore->GetBinding("gamepad_undo");
         if (pad && padButton == Gamepad::kX)
-            mPanel.DrawIcon(window, "X", {cx - 260.f, cy + 160.f + d}, colour);
-        TextParams key = text;
-        key.size = 22;
-        key.originX = 0.5f;
-        key.x = cx - 260.f;
-        key.y = cy + 160.f + d;
-        if (!(pad && padButton == Gamepad::kX))
-            DrawShadowText(*mPanel.mFont,
-                           pad ? KeyNames::Gamepad(padButton)
-                               : KeyNames::Keyboard(mGameCore->GetBinding("keyboard_undo")),
-                           key);
-        text.y = cy + 160.f + d;
+            mPanel.DrawIcon(window, "X", {cx - 260.f, y}, colour);
+        else
+        {
+            TextParams key = text;
+            key.size = 20;
+            key.shadowOffset = 0.f;
+            key.color = sf::Color(30, 40, 60, colour.a);
+            key.originX = 1.f;
+            key.x = cx - 245.f;
+            key.y = y;
+            const std::string name = pad ? KeyNames::Gamepad(padButton)
+                                         : KeyNames::Keyboard(mGameCore->GetBinding("keyboard_undo"));
+            const float width = 12.f * static_cast<float>(name.size()) + 14.f;
+            sf::RectangleShape cap(sf::Vector2f(width, 30.f));
+            cap.setOrigin(width, 15.f);
+            cap.setPosition(cx - 238.f, y);
+            cap.setFillColor(sf::Color(235, 240, 248, colour.a));
+            cap.setOutlineColor(sf::Color(120, 130, 150, colour.a));
+            cap.setOutlineThickness(2.f);
+            window.draw(cap);
+            DrawShadowText(*mPanel.mFont, name, key);
+        }
+        text.y = y;
         DrawShadowText(*mPanel.mFont, "Undo last drop", text);
     }
 
-    // The run against the personal record, and the stars a win earned.
+    // The run against the personal record between the banner and the choices, and the stars a
+    // win earned along the panel's foot.
     TextParams info = text;
-    info.size = 22;
+    info.size = 20;
     info.originX = 0.5f;
     info.x = cx;
     if (!mResultLine.empty())
     {
-        info.y = cy - 20.f + d;
+        info.y = cy + 8.f + d;
         DrawShadowText(*mPanel.mFont, mResultLine, info);
     }
     if (!mRecordLine.empty())
     {
-        info.y = cy + 5.f + d;
+        // Under the result of a win; at the panel's foot after a loss.
+        info.y = (won ? cy + 32.f : cy + 150.f) + d;
         DrawShadowText(*mPanel.mFont, mRecordLine, info);
     }
+    if (won && mStars > 0)
+        StarShape::DrawRow(window, {cx - 36.8f, cy + 150.f + d}, 16.f, mStars, colour.a);
     if (mNewRecord)
     {
-        info.size = 30;
+        info.size = 26;
         info.color = sf::Color(255, 218, 47, colour.a);
-        info.x = cx + 200.f;
-        info.y = cy - 50.f + d;
+        info.x = cx + 170.f;
+        info.y = cy + 150.f + d;
         DrawShadowText(*mPanel.mFont, "New record", info);
     }
-    if (won && mStars > 0)
-        StarShape::DrawRow(window, {cx - 230.f, cy - 45.f + d}, 16.f, mStars, colour.a);
 }
 
 } // namespace KV

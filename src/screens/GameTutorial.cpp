@@ -121,13 +121,13 @@ void GameTutorial::Draw(sf::RenderWindow& window)
 
 void GameTutorial::DrawPuzzleHelpKeys(sf::RenderWindow& window)
 {
-    // The picture predates undo and hint: a band along its foot names the player's own keys.
+    // The picture predates undo and hint: a band just below it names the player's own keys.
     if (!mFont)
         return;
-    const sf::Vector2f foot = mPuzzlePicture->getPosition() + sf::Vector2f(0.f, 325.f - 44.f);
+    const sf::Vector2f foot = mPuzzlePicture->getPosition() + sf::Vector2f(0.f, 325.f + 17.f);
     const sf::Uint8 alpha = static_cast<sf::Uint8>(mFadeAlpha * 255.f);
-    sf::RectangleShape band(sf::Vector2f(860.f, 56.f));
-    band.setOrigin(430.f, 28.f);
+    sf::RectangleShape band(sf::Vector2f(720.f, 32.f));
+    band.setOrigin(360.f, 16.f);
     band.setPosition(foot);
     band.setFillColor(sf::Color(10, 20, 40, static_cast<sf::Uint8>(mFadeAlpha * 200.f)));
     window.draw(band);
@@ -140,7 +140,7 @@ void GameTutorial::DrawPuzzleHelpKeys(sf::RenderWindow& window)
     text.color = sf::Color(255, 255, 255, alpha);
     text.shadowColor = sf::Color(0, 0, 0, static_cast<sf::Uint8>(mFadeAlpha * 170.f));
     text.shadowOffset = 2.f;
-    text.size = 24;
+    text.size = 22;
     text.originX = 0.5f;
     text.originY = 0.5f;
     text.x = foot.x;

@@ -368,11 +368,11 @@ void MenuLevelSelect::DrawCard(int column, int row)
     if (!record)
         text("No record", outer, top + 60.f, false, caption);
     else if (arcade)
-        text(std::to_string(record->score) + "  " + std::to_string(record->timeLeft) + "s", outer, top + 60.f,
-             false, best);
+        text("Best " + std::to_string(record->score) + "  " + std::to_string(record->timeLeft) + "s", outer,
+             top + 60.f, false, best);
     else
-        text(std::to_string(record->score) + (record->clean ? "  clean" : ""), outer, top + 60.f, false,
-             best);
+        text("Best " + std::to_string(record->score) + (record->clean ? "  clean" : ""), outer, top + 60.f,
+             false, best);
 }
 
 void MenuLevelSelect::Draw(sf::RenderWindow& window)
