@@ -66,13 +66,15 @@ void HintSearch::Search(const LevelSimulation& position, long maxPositions)
     mFinished.store(true, std::memory_order_release);
 }
 
-void HintSearch::Cancel()
+bool HintSearch::Cancel()
 {
     if (!mRunning)
-        return;
+        return false;
+    const bool unfinished = !mFinished.load(std::memory_order_acquire);
     mCancel = true;
     Join();
     mRunning = false;
+    return unfinished;
 }
 
 HintSearch::State HintSearch::Poll()

@@ -41,8 +41,9 @@ public:
     // running is cancelled first.
     void Start(const GameBoard& board, const GameModel& model, const std::mt19937& random, long maxPositions,
                std::chrono::milliseconds timeBudget);
-    // Stops a running search and forgets it; returns at once if none runs.
-    void Cancel();
+    // Stops a running search and forgets it; returns at once if none runs. True when a search
+    // was stopped before it had finished.
+    bool Cancel();
     // Where the search stands; past the time budget it is told to stop.
     State Poll();
     // The finished search's answer (a search stopped by the clock reads OutOfBudget); the

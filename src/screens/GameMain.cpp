@@ -225,7 +225,7 @@ void GameMain::HandleInput()
     if (board.UndoDepth() != dropsBefore)
         ForgetHint();
     else if (board.mSelectorColumn != selectorBefore || board.mSwapTimer > swapBefore)
-        mHintSearch.Cancel();
+        CancelHintSearch();
     PuzzleHelpInput();
 }
 

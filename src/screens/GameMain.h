@@ -105,6 +105,7 @@ private:
     void RequestHint();
     void HintStep();
     void ForgetHint();
+    void CancelHintSearch();
     void ShowCue(const std::string& text, float seconds);
     void DrawPuzzleHelp(sf::RenderWindow& window);
     std::string BindingName(const char* action) const;

@@ -25,9 +25,18 @@ void GameMain::ShowCue(const std::string& text, float seconds)
     mCueSeconds = seconds;
 }
 
+void GameMain::CancelHintSearch()
+{
+    if (!mHintSearch.Cancel())
+        return;
+    if (mCue == "Thinking")
+        mCueSeconds = 0.f;
+    mCore->mLog << "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on" << std::endl;
+}
+
 void GameMain::ForgetHint()
 {
-    mHintSearch.Cancel();
+    CancelHintSearch();
     mHintShown = false;
     mOfferUndo = false;
     if (mCueSeconds > 0.f && mCue == "Thinking")

@@ -133,6 +133,37 @@ f12_shot help-7-levelselect
 quit_with_escape 30
 [ "$GAME_RC" = 0 ] || fail "exit code $GAME_RC"
 
+# ---- the largest stage from its start: the "thinking" cue while the search runs off the main
+# thread, a move cancels it, and a second search ends within its clock budget (with a hint,
+# or saying none was found in time)
+LARGEST="$("$LEVELS_TOOL" decompile "$TILVAN_DATA_DIR/levels.dat" |
+    awk '/^mode / { mode = $2 } mode == "puzzle" && /^level / { level = $2 } mode == "puzzle" && /^moves / && $2 >= most { most = $2; pick = level } END { print pick }')"
+fresh_workdir
+F12_COUNT=0
+game_config 1024 768
+start_game --mode puzzle --level "$LARGEST" --seed 1 --new-save --unlocked "$LARGEST"
+wait_log "GameArcade::OnActivate() Puzzle level $LARGEST started" 60
+wait_window
+sleep 2.5
+PRESS_HOLD=0.1 press h
+wait_log "GameArcade::RequestHint() Searching from" 10
+PRESS_HOLD=0.05 f12_shot help-8-thinking
+press Left
+before="$(hint_lines)"
+if grep -qF "GameArcade::HintStep() " "$E2E_WORK/log.txt"; then
+    log "the first search ended before the move (a fast solver): nothing to cancel"
+else
+    wait_log "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on" 10
+fi
+press h
+answer="$(wait_hint "$before")"
+log "largest stage $LARGEST: $answer"
+case "$answer" in
+*"Hint: column"* | *"Out of budget after"*) ;;
+*) fail "unexpected answer on the largest stage: $answer" ;;
+esac
+quit_with_escape 30
+
 # ---- a damaged records file is set aside and play goes on
 fresh_workdir
 F12_COUNT=0
