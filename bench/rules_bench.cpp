@@ -1,7 +1,7 @@
 // Cost of the well's rules: one physics step on a full, busy well, and one matching pass over
 // a full well in which every cell was queued (the worst the pass meets).
-#include "Classes/GameCore.h"
 #include "GameClasses/GameBoard.h"
+#include "GameClasses/GameModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ namespace
 {
 struct BenchWell
 {
-    GameCore model;
+    GameModel model;
     std::mt19937 rng{42};
     GameBoard board{&model, &rng, nullptr};
 

@@ -2,6 +2,7 @@
 # Fuzzes the readers of outside bytes with libFuzzer (+ AddressSanitizer, UndefinedBehaviorSanitizer):
 #   scripts/fuzz.sh [TARGET] [SECONDS]     one target, or all one after the other (default: all, 60 s each)
 #   scripts/fuzz.sh --runs N [TARGET]      a fixed number of runs of each, from the seeds (the test suite's check)
+#   scripts/fuzz.sh --until N [TARGET]     a long run: N executions of each on its growing corpus
 # TARGET is pak, level, save, config or all. Builds with clang into build/fuzz/ (TILVAN_FUZZ_DIR
 # to change), seeds each target's corpus (build/fuzz/corpus/TARGET) with hand-made files and,
 # when the game's data is built, the real ones. The corpus grows from run to run; findings
@@ -14,8 +15,12 @@ DATA="${TILVAN_DATA_DIR:-$ROOT/build/game/data}"
 ALL="pak level save config"
 
 RUNS=""
+UNTIL=""
 if [ "${1:-}" = "--runs" ]; then
     RUNS="${2:?--runs needs a number}"
+    shift 2
+elif [ "${1:-}" = "--until" ]; then
+    UNTIL="${2:?--until needs a number}"
     shift 2
 fi
 TARGET="${1:-all}"
@@ -23,7 +28,7 @@ SECONDS_TO_RUN="${2:-${FUZZ_SECONDS:-60}}"
 case "$TARGET" in
     all) TARGETS="$ALL" ;;
     pak | level | save | config) TARGETS="$TARGET" ;;
-    *) echo "usage: $0 [pak|level|save|config|all] [SECONDS] | --runs N [TARGET]" >&2; exit 2 ;;
+    *) echo "usage: $0 [pak|level|save|config|all] [SECONDS] | --runs N [TARGET] | --until N [TARGET]" >&2; exit 2 ;;
 esac
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILVAN_FUZZ=ON >/dev/null
@@ -117,9 +122,11 @@ run_target()
         rm -rf "$scratch"
     else
         mkdir -p "$corpus"
-        echo "fuzz: $t for ${SECONDS_TO_RUN}s"
+        local budget=(-max_total_time="$SECONDS_TO_RUN")
+        [ -n "$UNTIL" ] && budget=(-runs="$UNTIL")
+        if [ -n "$UNTIL" ]; then echo "fuzz: $t for $UNTIL runs"; else echo "fuzz: $t for ${SECONDS_TO_RUN}s"; fi
         set +e
-        "$bin" "${common[@]}" -max_total_time="$SECONDS_TO_RUN" "$corpus" "$OUT/seeds/$t" >"$log" 2>&1
+        "$bin" "${common[@]}" "${budget[@]}" "$corpus" "$OUT/seeds/$t" >"$log" 2>&1
         local rc=$?
         set -e
     fi

@@ -1,6 +1,6 @@
 #include "Assets/FontAsset.h"
 
-#include <new>
+#include <memory>
 
 namespace KV
 {
@@ -11,9 +11,7 @@ void FontAsset::LoadAsset()
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Font();
-    assert(mAsset != NULL && "FontAsset::LoadAsset() Out of memory creating the font");
+    mAsset = std::make_unique<sf::Font>();
     Log("FontAsset::LoadAsset() Loading asset with filename: " + mFilename);
     mLoaded = mAsset->loadFromFile(mFilename);
     // A missing font gets no error box: it only logs and ends the game.

@@ -3,7 +3,7 @@
 #include "Classes/ConfigManager.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 namespace KV
 {
@@ -19,9 +19,7 @@ void MusicAsset::LoadAsset()
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Music();
-    assert(mAsset != NULL && "MusicAsset::LoadAsset() Out of memory creating the music stream");
+    mAsset = std::make_unique<sf::Music>();
     Log("MusicAsset::LoadAsset() Loading asset with filename: " + mFilename);
     mLoaded = mAsset->openFromFile(mFilename);
     // Missing music gets no error box: it only logs and ends the game.
@@ -34,8 +32,7 @@ void MusicAsset::UnloadAsset()
     if (!mLoaded)
         return;
     mAsset->stop(); // the stream thread must be done before the stream goes away
-    delete mAsset;
-    mAsset = nullptr;
+    mAsset.reset();
     mLoaded = false;
 }
 

@@ -3,7 +3,7 @@
 #include "Assets/PakReader.h"
 
 #include <iostream>
-#include <new>
+#include <memory>
 
 namespace KV
 {
@@ -14,9 +14,7 @@ void ShaderAsset::LoadAsset()
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Shader();
-    assert(mAsset != NULL && "ShaderAsset::LoadAsset() Out of memory creating the shader");
+    mAsset = std::make_unique<sf::Shader>();
     Log("ShaderAsset::LoadAsset() Loading asset with filename: " + mFilename);
     mLoaded = mAsset->loadFromFile(mFilename, sf::Shader::Fragment);
     if (mLoaded)
@@ -37,9 +35,7 @@ void ShaderAsset::LoadAsset(PakReader& reader)
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Shader();
-    assert(mAsset != NULL && "ShaderAsset::LoadAsset() Out of memory creating the shader");
+    mAsset = std::make_unique<sf::Shader>();
     Log("ShaderAsset::LoadAsset(Pak) Loading asset with filename: " + mFilename);
     // The shader loader asks for the entry's size and reads the whole entry in one request,
     // so the pack's key index lines up with the bytes of the source text.

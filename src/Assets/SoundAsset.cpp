@@ -3,7 +3,7 @@
 #include "Classes/ConfigManager.h"
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 namespace KV
 {
@@ -19,15 +19,12 @@ void SoundAsset::LoadAsset()
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::SoundBuffer();
-    assert(mAsset != NULL && "SoundAsset::LoadAsset() Out of memory creating the sound buffer");
+    mAsset = std::make_unique<sf::SoundBuffer>();
     Log("SoundAsset::LoadAsset() Loading asset with filename: " + mFilename);
     mLoaded = mAsset->loadFromFile(mFilename);
     if (mLoaded)
     {
-        mSound = new (std::nothrow) sf::Sound(*mAsset);
-        assert(mSound != NULL && "SoundAsset::LoadAsset() Out of memory creating the player");
+        mSound = std::make_unique<sf::Sound>(*mAsset);
     }
     else
         ReportMissingAsset(pCore, "SoundAsset::LoadAsset() File missing, filename: ", mFilename, true);
@@ -41,11 +38,9 @@ void SoundAsset::UnloadAsset()
     if (mSound)
     {
         mSound->stop();
-        delete mSound;
-        mSound = nullptr;
+        mSound.reset();
     }
-    delete mAsset;
-    mAsset = nullptr;
+    mAsset.reset();
     mLoaded = false;
 }
 

@@ -5,6 +5,8 @@
 #include <SFML/Audio.hpp>
 #include <SFML/System/Clock.hpp>
 
+#include <memory>
+
 namespace KV
 {
 
@@ -27,7 +29,7 @@ public:
     void Stop();
 
     // The player bound to the buffer; exists only while loaded.
-    sf::Sound* mSound = nullptr;
+    std::unique_ptr<sf::Sound> mSound;
     // Time since the sound last started (or since the asset was created).
     sf::Clock mLastPlay;
 };

@@ -4,7 +4,7 @@
 #include "Classes/AssetManager.h"
 
 #include <iostream>
-#include <new>
+#include <memory>
 
 namespace KV
 {
@@ -15,9 +15,7 @@ void TextureAsset::LoadAsset()
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Texture();
-    assert(mAsset != NULL && "TextureAsset::LoadAsset() Out of memory creating the texture");
+    mAsset = std::make_unique<sf::Texture>();
     mAsset->setSmooth(mSmooth);
     if (mFilename.compare(0, 5, "data/") != 0)
         mFilename = "data/" + mFilename;
@@ -31,9 +29,7 @@ void TextureAsset::LoadAsset(PakReader& reader)
 {
     if (mLoaded)
         return;
-    delete mAsset;
-    mAsset = new (std::nothrow) sf::Texture();
-    assert(mAsset != NULL && "TextureAsset::LoadAsset() Out of memory creating the texture");
+    mAsset = std::make_unique<sf::Texture>();
     mAsset->setSmooth(mSmooth);
     Log("TextureAsset::LoadAsset(Pak) Loading asset with filename: " + mFilename);
     if (reader.OpenEntry(mFilename))
@@ -67,13 +63,12 @@ void TextureAsset::Restore(PakReader& reader)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
 }
 
-sf::Sprite* TextureAsset::AdoptSprite(sf::Sprite* sprite)
+sf::Sprite* TextureAsset::AdoptSprite(std::unique_ptr<sf::Sprite> sprite)
 {
-    assert(sprite != NULL && "TextureAsset::GetSprite() Out of memory creating the sprite");
     AssetManager* owner = mOwner ? mOwner : (pCore ? pCore->GetAssetManager() : nullptr);
     assert(owner != NULL && "TextureAsset::GetSprite() No asset manager to own the sprite");
-    owner->mSprites.push_back(sprite);
-    return sprite;
+    owner->mSprites.push_back(std::move(sprite));
+    return owner->mSprites.back().get();
 }
 
 sf::Sprite* TextureAsset::GetSprite(bool centerOrigin)
@@ -84,10 +79,10 @@ sf::Sprite* TextureAsset::GetSprite(bool centerOrigin)
         if (pCore)
             pCore->Quit(-2);
         // An empty texture (or none) draws nothing; the game ends after this frame.
-        return AdoptSprite(mAsset ? new (std::nothrow) sf::Sprite(*mAsset) : new (std::nothrow) sf::Sprite());
+        return AdoptSprite(mAsset ? std::make_unique<sf::Sprite>(*mAsset) : std::make_unique<sf::Sprite>());
     }
     assert(mAsset != NULL && "TextureAsset::GetSprite() Asset not intialised");
-    sf::Sprite* sprite = AdoptSprite(new (std::nothrow) sf::Sprite(*mAsset));
+    sf::Sprite* sprite = AdoptSprite(std::make_unique<sf::Sprite>(*mAsset));
     if (centerOrigin)
     {
         const sf::Vector2u size = mAsset->getSize();

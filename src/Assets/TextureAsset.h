@@ -4,6 +4,8 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <memory>
+
 namespace KV
 {
 
@@ -38,7 +40,7 @@ public:
     AssetManager* mOwner = nullptr;
 
 private:
-    sf::Sprite* AdoptSprite(sf::Sprite* sprite);
+    sf::Sprite* AdoptSprite(std::unique_ptr<sf::Sprite> sprite);
 };
 
 } // namespace KV

@@ -3,36 +3,42 @@
 #include "Classes/Core.h"
 
 #include <cassert>
-#include <new>
+#include <memory>
 
 namespace KV
 {
 
 namespace
 {
-template <class Asset> void DeleteAll(std::map<std::string, Asset*>& assets)
-{
-    for (auto& entry : assets)
-        delete entry.second;
-    assets.clear();
-}
-
-template <class Asset> Asset* Find(const std::map<std::string, Asset*>& assets, const std::string& key)
+template <class Asset>
+Asset* Find(const std::map<std::string, std::unique_ptr<Asset>>& assets, const std::string& key)
 {
     const auto it = assets.find(key);
-    return it == assets.end() ? nullptr : it->second;
+    return it == assets.end() ? nullptr : it->second.get();
+}
+
+// Creates, loads and registers an asset under key; the first request of a key wins.
+template <class Asset, class... Source>
+Asset* Register(std::map<std::string, std::unique_ptr<Asset>>& assets, const std::string& key,
+                std::unique_ptr<Asset> asset, Core* core, Source&... source)
+{
+    Asset* raw = asset.get();
+    raw->Init(core);
+    raw->LoadAsset(source...);
+    assets[key] = std::move(asset);
+    return raw;
 }
 } // namespace
 
 AssetManager::~AssetManager()
 {
-    DeleteAll(mTextures);
-    DeleteAll(mMusic);
-    DeleteAll(mSounds);
-    DeleteAll(mFonts);
-    DeleteAll(mShaders);
-    for (sf::Sprite* sprite : mSprites)
-        delete sprite;
+    // A fixed order before the packs close. Sprites only point at their textures and never
+    // touch them when they go.
+    mTextures.clear();
+    mMusic.clear();
+    mSounds.clear();
+    mFonts.clear();
+    mShaders.clear();
     mSprites.clear();
     mTexturePak.Close();
     mShaderPak.Close();
@@ -65,14 +71,10 @@ TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::strin
 {
     if (TextureAsset* existing = Find(mTextures, key))
         return existing;
-    TextureAsset* asset = new (std::nothrow) TextureAsset(file);
-    assert(asset != NULL && "AssetManager::LoadTexture() Out of memory creating the asset");
+    auto asset = std::make_unique<TextureAsset>(file);
     asset->mSmooth = smooth;
     asset->mOwner = this;
-    asset->Init(pCore);
-    asset->LoadAsset(mTexturePak);
-    mTextures[key] = asset;
-    return asset;
+    return Register(mTextures, key, std::move(asset), pCore, mTexturePak);
 }
 
 void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
@@ -107,12 +109,8 @@ ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string&
 {
     if (ShaderAsset* existing = Find(mShaders, key))
         return existing;
-    ShaderAsset* asset = new (std::nothrow) ShaderAsset(file);
-    assert(asset != NULL && "AssetManager::LoadShader() Out of memory creating the asset");
-    asset->Init(pCore);
-    asset->LoadAsset(mShaderPak);
-    mShaders[key] = asset;
-    return asset;
+    auto asset = std::make_unique<ShaderAsset>(file);
+    return Register(mShaders, key, std::move(asset), pCore, mShaderPak);
 }
 
 SoundAsset* AssetManager::LoadSound(const std::string& key, const std::string& file)
@@ -120,36 +118,24 @@ SoundAsset* AssetManager::LoadSound(const std::string& key, const std::string& f
     if (SoundAsset* existing = Find(mSounds, key))
         return existing;
     // The asset's last-play clock starts here, with the asset.
-    SoundAsset* asset = new (std::nothrow) SoundAsset(file);
-    assert(asset != NULL && "AssetManager::LoadSound() Out of memory creating the asset");
-    asset->Init(pCore);
-    asset->LoadAsset();
-    mSounds[key] = asset;
-    return asset;
+    auto asset = std::make_unique<SoundAsset>(file);
+    return Register(mSounds, key, std::move(asset), pCore);
 }
 
 MusicAsset* AssetManager::LoadMusic(const std::string& key, const std::string& file)
 {
     if (MusicAsset* existing = Find(mMusic, key))
         return existing;
-    MusicAsset* asset = new (std::nothrow) MusicAsset(file);
-    assert(asset != NULL && "AssetManager::LoadMusic() Out of memory creating the asset");
-    asset->Init(pCore);
-    asset->LoadAsset();
-    mMusic[key] = asset;
-    return asset;
+    auto asset = std::make_unique<MusicAsset>(file);
+    return Register(mMusic, key, std::move(asset), pCore);
 }
 
 FontAsset* AssetManager::LoadFont(const std::string& key, const std::string& file)
 {
     if (FontAsset* existing = Find(mFonts, key))
         return existing;
-    FontAsset* asset = new (std::nothrow) FontAsset(file);
-    assert(asset != NULL && "AssetManager::LoadFont() Out of memory creating the asset");
-    asset->Init(pCore);
-    asset->LoadAsset();
-    mFonts[key] = asset;
-    return asset;
+    auto asset = std::make_unique<FontAsset>(file);
+    return Register(mFonts, key, std::move(asset), pCore);
 }
 
 SoundAsset* AssetManager::GetSound(const std::string& key) const

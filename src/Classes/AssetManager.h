@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,12 @@ public:
     std::string mShaderPakPath;
     PakReader mTexturePak;
     PakReader mShaderPak;
-    std::map<std::string, TextureAsset*> mTextures;
-    std::map<std::string, SoundAsset*> mSounds;
-    std::map<std::string, MusicAsset*> mMusic;
-    std::map<std::string, FontAsset*> mFonts;
-    std::map<std::string, ShaderAsset*> mShaders;
-    std::vector<sf::Sprite*> mSprites;
+    std::map<std::string, std::unique_ptr<TextureAsset>> mTextures;
+    std::map<std::string, std::unique_ptr<SoundAsset>> mSounds;
+    std::map<std::string, std::unique_ptr<MusicAsset>> mMusic;
+    std::map<std::string, std::unique_ptr<FontAsset>> mFonts;
+    std::map<std::string, std::unique_ptr<ShaderAsset>> mShaders;
+    std::vector<std::unique_ptr<sf::Sprite>> mSprites;
 };
 
 } // namespace KV

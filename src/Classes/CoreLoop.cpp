@@ -44,21 +44,32 @@ void Core::CreateStartupScreens()
 {
     mLog << "Core::CreateStartupScreens() Adding startup screens..." << std::endl;
     // Registration order is drawing order: backgrounds first, overlays last.
-    mScreenManager->RegisterScreen(std::make_unique<PreloadAssets>(), "preload_assets", true, true);
-    mScreenManager->RegisterScreen(std::make_unique<BackgroundArcade>(), "bg_arcade", false, false);
-    mScreenManager->RegisterScreen(std::make_unique<BackgroundBlue>(), "bg_blue", false, false);
-    mScreenManager->RegisterScreen(std::make_unique<MenuMain>(), "menu_main", false, false);
-    mScreenManager->RegisterScreen(std::make_unique<MenuCredits>(), "menu_credits", false, false);
-    mScreenManager->RegisterScreen(std::make_unique<MenuLevelSelect>(), "menu_levelselect", false, false);
-    mScreenManager->RegisterScreen(std::make_unique<MenuConfirm>(), "menu_confirm", false, false);
-    // The overlays over the gameplay screen reach it through TGamePlay, handed to them here.
+    // Screens that need one another are handed the other's interface here, once: the overlays
+    // and the arcade backdrop reach the gameplay screen through TGamePlay, the screens that end
+    // a level reach the level selection through TStageSelect, the confirmation its caller.
+    auto backdrop = std::make_unique<BackgroundArcade>();
+    auto menu = std::make_unique<MenuMain>();
+    auto levels = std::make_unique<MenuLevelSelect>();
+    auto confirm = std::make_unique<MenuConfirm>();
     auto game = std::make_unique<GameMain>();
     auto gameOver = std::make_unique<GameOver>();
     auto pauseMenu = std::make_unique<GamePauseMenu>();
     auto tutorial = std::make_unique<GameTutorial>();
+    backdrop->mGame = game.get();
+    confirm->mOnYes = [target = menu.get()] { target->mNewGameRequested = true; };
+    game->mStageSelect = levels.get();
     gameOver->mGame = game.get();
+    gameOver->mStageSelect = levels.get();
     pauseMenu->mGame = game.get();
+    pauseMenu->mStageSelect = levels.get();
     tutorial->mGame = game.get();
+    mScreenManager->RegisterScreen(std::make_unique<PreloadAssets>(), "preload_assets", true, true);
+    mScreenManager->RegisterScreen(std::move(backdrop), "bg_arcade", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<BackgroundBlue>(), "bg_blue", false, false);
+    mScreenManager->RegisterScreen(std::move(menu), "menu_main", false, false);
+    mScreenManager->RegisterScreen(std::make_unique<MenuCredits>(), "menu_credits", false, false);
+    mScreenManager->RegisterScreen(std::move(levels), "menu_levelselect", false, false);
+    mScreenManager->RegisterScreen(std::move(confirm), "menu_confirm", false, false);
     mScreenManager->RegisterScreen(std::move(game), "game_main", false, false);
     mScreenManager->RegisterScreen(std::move(gameOver), "game_over", false, false);
     mScreenManager->RegisterScreen(std::move(pauseMenu), "game_pausemenu", false, false);

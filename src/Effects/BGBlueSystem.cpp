@@ -26,7 +26,7 @@ void BGBlueSystem::LoadContent()
     mTextures.clear();
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset.get());
     mSpawnPoints = {{384, 87},  {694, 130}, {1031, 166}, {937, 574}, {1041, 748}, {756, 726},
                     {504, 856}, {164, 843}, {525, 523},  {570, 519}, {622, 528},  {659, 559}};
 }

@@ -38,7 +38,7 @@ void BlockExplosionSystem::LoadContent()
     mTextures.clear();
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset.get());
 }
 
 void BlockExplosionSystem::Draw()

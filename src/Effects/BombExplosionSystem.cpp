@@ -26,7 +26,7 @@ void BombExplosionSystem::LoadContent()
     mTextures.clear();
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
-            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset);
+            mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset.get());
 }
 
 void BombExplosionSystem::Draw()

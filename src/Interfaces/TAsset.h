@@ -3,6 +3,7 @@
 #include "Classes/Core.h"
 
 #include <cassert>
+#include <memory>
 #include <string>
 
 namespace KV
@@ -15,12 +16,7 @@ template <class T> class TAsset
 {
 public:
     explicit TAsset(const std::string& filename) : mFilename(filename) {}
-    virtual ~TAsset()
-    {
-        delete mAsset;
-        mAsset = nullptr;
-        pCore = nullptr;
-    }
+    virtual ~TAsset() = default;
     TAsset(const TAsset&) = delete;
     TAsset& operator=(const TAsset&) = delete;
 
@@ -36,16 +32,15 @@ public:
     {
         if (!mLoaded)
             return;
-        delete mAsset;
-        mAsset = nullptr;
+        mAsset.reset();
         mLoaded = false;
     }
 
     Core* pCore = nullptr;
     std::string mFilename;
-    // The resource; users read it directly. Exists from the start of loading on, also after
-    // a failed load (then empty).
-    T* mAsset = nullptr;
+    // The resource; users read it directly (get() where a plain pointer is kept). Exists from the
+    // start of loading on, also after a failed load (then empty).
+    std::unique_ptr<T> mAsset;
     bool mLoaded = false;
 
 protected:

@@ -4,7 +4,7 @@
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Effects/BGArcadeSystem.h"
-#include "screens/GameMain.h"
+#include "Interfaces/TGamePlay.h"
 
 #include <algorithm>
 #include <array>
@@ -167,8 +167,7 @@ void BackgroundArcade::Update()
         mSwingShader->mAsset->setUniform("intensity", std::sin(mTime / 7.5f));
 
     // The layers lean with the gameplay screen's blast shake; without it they stand still.
-    const auto* game = dynamic_cast<const GameMain*>(mScreenManager->GetScreen("game_main"));
-    mShakeOffset = game ? game->mBlastOffset : sf::Vector2f(0.f, 0.f);
+    mShakeOffset = mGame ? mGame->BlastOffset() : sf::Vector2f(0.f, 0.f);
 }
 
 int BackgroundArcade::HexagonBrightness(int j) const
@@ -285,7 +284,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         mSparkSystem->Draw();
 
     if (mSwingShader && mSwingShader->mLoaded)
-        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset));
+        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else
         mTiles[1].Draw(window, *mLayers[1]);
     mTiles[0].Draw(window, *mLayers[0]);

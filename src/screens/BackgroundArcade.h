@@ -14,6 +14,7 @@ namespace KV
 
 class BGArcadeSystem;
 class ShaderAsset;
+class TGamePlay;
 
 // The animated backdrop of the gameplay screen: parallax layers that follow the blast shake,
 // rows of scrolling and pulsing light shapes, glows, rising sparks, a swaying layer and the
@@ -43,6 +44,9 @@ public:
 
     sf::Vector2f mCenter;
     sf::Vector2f mShakeOffset;
+    // The gameplay screen whose blast shake the layers follow; set when the screens are
+    // registered.
+    const TGamePlay* mGame = nullptr;
     std::vector<sf::Sprite*> mLayers;
     float mHexagonPhase = 0.f;
     float mRasterPhase = 0.f;

@@ -9,7 +9,7 @@
 #include "Effects/BlockExplosionSystem.h"
 #include "Effects/BombExplosionSystem.h"
 #include "Effects/RowCExplosionSystem.h"
-#include "screens/MenuLevelSelect.h"
+#include "Interfaces/TStageSelect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +270,7 @@ void GameMain::ShowResult()
     mScreenManager->ActivateScreen("game_over", true);
     mScreenManager->RemoveFocus(this);
     if (advanced)
-        if (auto* select = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
+        if (TStageSelect* select = mStageSelect)
         {
             // The level selection opens on the stage just unlocked.
             const Progress* progress = mGameCore->mSaveData ? mGameCore->mSaveData->progress.get() : nullptr;

@@ -5,6 +5,7 @@
 #include "GameClasses/GameBoard.h"
 #include "Interfaces/TGamePlay.h"
 #include "Interfaces/TScreen.h"
+#include "Interfaces/TStageSelect.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -68,6 +69,8 @@ public:
     // Whether the colour-split pass would change the frame at all: it is skipped otherwise.
     bool SplitVisible() const;
 
+    // The level selection, shown on the stage just unlocked after a win; set at registration.
+    TStageSelect* mStageSelect = nullptr;
     SoundAsset* mSoundDrop = nullptr;
     SoundAsset* mSoundExplosion = nullptr;
     SoundAsset* mSoundHit = nullptr;

@@ -71,7 +71,7 @@ void GameMain::DrawBlock(sf::RenderWindow& window, const Block& block, const sf:
     if (mColorizeShader && mColorizeShader->mLoaded)
     {
         mColorizeShader->mAsset->setUniform("intensity", intensity);
-        states.shader = mColorizeShader->mAsset;
+        states.shader = mColorizeShader->mAsset.get();
     }
     window.draw(mBlockSprite, states);
 }
@@ -178,7 +178,7 @@ bool GameMain::SplitVisible() const
 void GameMain::DrawPostEffects(sf::RenderWindow& window)
 {
     if (SplitVisible() && mColorSplitShader && mColorSplitShader->mLoaded)
-        mCore->ApplyScreenShader(mColorSplitShader->mAsset);
+        mCore->ApplyScreenShader(mColorSplitShader->mAsset.get());
     if (mBoard->mResult == 2)
     {
         // The darken shader at phase 0.7 scales every colour by 0.7: a black veil at 30 %

@@ -6,8 +6,8 @@
 #include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
+#include "Interfaces/TStageSelect.h"
 #include "Platform/Gamepad.h"
-#include "screens/MenuLevelSelect.h"
 #include "screens/StarShape.h"
 
 #include <algorithm>
@@ -129,7 +129,7 @@ void GameOver::BackToLevelSelect()
 {
     // The level selection shows the stage just played, or the next one after a win that
     // opened it, so that the player carries on from where they are.
-    if (auto* levels = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
+    if (TStageSelect* levels = mStageSelect)
     {
         const int mode = mGameCore->mGameMode;
         const Progress* progress = mGameCore->mSaveData ? mGameCore->mSaveData->progress.get() : nullptr;

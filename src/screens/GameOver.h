@@ -9,6 +9,7 @@ namespace KV
 {
 
 class TGamePlay;
+class TStageSelect;
 
 // The result of a stage over the darkened board: the panel pops open, the won or lost banner
 // drops and bounces three times (shaking the board), and the way on is offered: the next
@@ -58,6 +59,8 @@ public:
 
     // The gameplay screen this overlay is shown over; set when the screens are registered.
     TGamePlay* mGame = nullptr;
+    // The level selection, told which stage to show selected when the player goes back to it.
+    TStageSelect* mStageSelect = nullptr;
 
 private:
     // Starts the current stage again, or the next one, in the gameplay screen (scores at 0),

@@ -5,8 +5,8 @@
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
+#include "Interfaces/TStageSelect.h"
 #include "Platform/Gamepad.h"
-#include "screens/MenuLevelSelect.h"
 
 namespace KV
 {
@@ -172,7 +172,7 @@ void GamePauseMenu::HandleMessage(int32_t message)
         const bool toLevels = mAction == ActionLevelSelect;
         mAction = ActionNone;
         if (toLevels)
-            if (auto* levels = dynamic_cast<MenuLevelSelect*>(mScreenManager->GetScreen("menu_levelselect")))
+            if (TStageSelect* levels = mStageSelect)
                 levels->SelectStage(mGameCore->mGameMode, mGameCore->mLevelIndex);
         mScreenManager->DeactivateScreen("bg_arcade");
         mScreenManager->DeactivateScreen("game_main");

@@ -9,6 +9,7 @@ namespace KV
 {
 
 class TGamePlay;
+class TStageSelect;
 class SoundAsset;
 
 // The pause menu over the darkened board: resume, restart the stage, back to the level
@@ -48,6 +49,8 @@ public:
 
     // The gameplay screen this overlay is shown over; set when the screens are registered.
     TGamePlay* mGame = nullptr;
+    // The level selection, told which stage to show selected when the player goes back to it.
+    TStageSelect* mStageSelect = nullptr;
 
 private:
     void Close(int action, bool fromMenuItem);

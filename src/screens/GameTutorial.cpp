@@ -26,7 +26,7 @@ void GameTutorial::LoadContent()
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
-    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
     mCore->mLog << "GameTutorial::LoadContent() Content loaded" << std::endl;
 }
 

@@ -5,7 +5,6 @@
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Platform/Gamepad.h"
-#include "screens/MenuMain.h"
 
 #include <algorithm>
 
@@ -111,8 +110,8 @@ void MenuConfirm::Answer(bool yes)
     mHighlight = yes ? HighlightYes : HighlightNo;
     mPanel.StartClosing();
     if (yes)
-        if (auto* menu = dynamic_cast<MenuMain*>(mScreenManager->GetScreen("menu_main")))
-            menu->mNewGameRequested = true;
+        if (mOnYes)
+            mOnYes();
 }
 
 void MenuConfirm::HandleInput()

@@ -4,6 +4,8 @@
 #include "screens/OverlayPanel.h"
 #include "screens/PointerTracker.h"
 
+#include <functional>
+
 #include <map>
 #include <string>
 
@@ -49,6 +51,8 @@ public:
     PointerTracker mPointer;
     sf::Clock mClock;
     sf::Vector2f mCenter;
+    // What a "yes" sets off (the main menu's new game); set when the screens are registered.
+    std::function<void()> mOnYes;
 
 private:
     void PlaceImages();

@@ -20,7 +20,7 @@ void MenuCredits::LoadContent()
     mIcons["Y"] = mAssetManager->LoadTexture("tex_button_y", "button_y.png", true)->GetSprite(true);
     mIcons["ESC"] = mAssetManager->LoadTexture("tex_key_esc", "key_esc.png", true)->GetSprite(true);
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
-    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
     mCore->mLog << "MenuCredits::LoadContent() Content loaded" << std::endl;
 }
 

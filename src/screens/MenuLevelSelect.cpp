@@ -48,7 +48,7 @@ void MenuLevelSelect::LoadContent()
     mArcadeCount = mGameCore->GetLevelCount(Arcade);
     mPuzzleCount = mGameCore->GetLevelCount(Puzzle);
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
-    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
     mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");
     mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
     mCore->mLog << "MenuLevelSelect::LoadContent() Content loaded" << std::endl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interfaces/TScreen.h"
+#include "Interfaces/TStageSelect.h"
 #include "screens/PointerTracker.h"
 
 namespace KV
@@ -11,7 +12,7 @@ class SoundAsset;
 // Stage selection: the Arcade stages in a column on the left of a vertical line, the Puzzle
 // stages on the right, scrolled in blocks of five. Locked stages can be neither selected nor
 // started. Choosing a stage starts the gameplay screen; backing out returns to the main menu.
-class MenuLevelSelect : public TScreen
+class MenuLevelSelect : public TScreen, public TStageSelect
 {
 public:
     enum PendingTarget
@@ -53,7 +54,7 @@ public:
 
     // Puts the selection on a stage (the gameplay screen does so after a won stage, to show
     // the one just unlocked). Kept in range when the screen is next shown.
-    void SelectStage(int column, int row);
+    void SelectStage(int column, int row) override;
 
     // One step of the selection. Sideways only onto an unlocked stage of the other column,
     // down only onto an unlocked stage; the result is kept in range.

@@ -92,7 +92,7 @@ void MenuMain::LoadContent()
     mSoundSelect = mAssetManager->LoadSound("sound_menu_sel", "data/menuSelected.wav");
     mSoundClick = mAssetManager->LoadSound("sound_menu_click", "data/menuClick.wav");
     FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
-    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
     if (mFont)
     {
         // The icon goes in the middle of the gap, measured in the font the hint is drawn in;
@@ -117,8 +117,10 @@ void MenuMain::LoadContent()
     mMenu.AddPage("menu_main");
     mMenu.SetLayout(layout);
     mMenu.AddMenuItem(std::make_unique<MenuItem>("newgame", "New Game"));
-    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "options", "Options", "menu_options"));
-    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::ScreenLink, "credits", "Credits", "menu_credits"));
+    mMenu.AddMenuItem(
+        std::make_unique<MenuItem>(MenuItemKind::PageLink, "options", "Options", "menu_options"));
+    mMenu.AddMenuItem(
+        std::make_unique<MenuItem>(MenuItemKind::ScreenLink, "credits", "Credits", "menu_credits"));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("quit", "Quit"));
     if (mHasSave)
         mMenu.AddMenuItemFirst(std::make_unique<MenuItem>("continue", "Continue"));
@@ -132,10 +134,12 @@ void MenuMain::LoadContent()
     layout.lineSpacing = 57.f;
     mMenu.AddPage("menu_options");
     mMenu.SetLayout(layout);
-    mMenu.AddMenuItem(std::make_unique<MenuItem>(MenuItemKind::PageLink, "apply_options", "< Apply Changes", "menu_main"));
-    mMenu.AddMenuItem(std::make_unique<MenuItem>("videomode", "Video Mode",
-                                   std::vector<std::string>{"1024 x 768 (4:3)", "1280 x 720 (16:9)", "1280 x 800 (16:10)"},
-                                   &mVideoModeIndex));
+    mMenu.AddMenuItem(
+        std::make_unique<MenuItem>(MenuItemKind::PageLink, "apply_options", "< Apply Changes", "menu_main"));
+    mMenu.AddMenuItem(std::make_unique<MenuItem>(
+        "videomode", "Video Mode",
+        std::vector<std::string>{"1024 x 768 (4:3)", "1280 x 720 (16:9)", "1280 x 800 (16:10)"},
+        &mVideoModeIndex));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("fullscreen", "Fullscreen", &mFullscreen));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("soundtoggle", "Sound", &mSoundEnabled));
     mMenu.AddMenuItem(std::make_unique<MenuItem>("soundvol", "Sound Volume", &mSoundVolume));

@@ -28,7 +28,7 @@ void OverlayPanel::Load(AssetManager* assets, bool enterOrigin)
     if (enterOrigin)
         mIcons["ENTER"]->setOrigin(37.5f, 17.5f);
     FontAsset* font = assets->LoadFont("font_square", "data/square.ttf");
-    mFont = font->mLoaded ? font->mAsset : nullptr;
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
 }
 
 void OverlayPanel::StartOpening()

@@ -111,7 +111,10 @@ TEST_F(AssetFixture, GetSpriteHandsOutNewSpritesOwnedByTheManager)
     EXPECT_EQ(two->getOrigin(), sf::Vector2f(32.f, 16.f));
     EXPECT_EQ(corner->getOrigin(), sf::Vector2f(0.f, 0.f));
     EXPECT_EQ(one->getTextureRect(), sf::IntRect(0, 0, 64, 32));
-    EXPECT_EQ(assets->mSprites, (std::vector<sf::Sprite*>{one, two, corner}));
+    std::vector<sf::Sprite*> owned;
+    for (const auto& sprite : assets->mSprites)
+        owned.push_back(sprite.get());
+    EXPECT_EQ(owned, (std::vector<sf::Sprite*>{one, two, corner}));
     EXPECT_EQ(core.mExitCode, 0);
 }
 
@@ -360,7 +363,7 @@ TEST_F(ShaderFixture, WrongKeyOrMissingEntryFailsLikeAMissingFile)
 
 TEST_F(ShaderFixture, FadeDarkensTowardsBlack)
 {
-    sf::Shader* fade = assets->LoadShader("f", "fade.fx")->mAsset;
+    sf::Shader* fade = assets->LoadShader("f", "fade.fx")->mAsset.get();
     const sf::Image source = Solid(sf::Color(200, 100, 50, 255));
     for (float phase : {1.f, 0.5f, 0.f})
     {
@@ -373,7 +376,7 @@ TEST_F(ShaderFixture, FadeDarkensTowardsBlack)
 
 TEST_F(ShaderFixture, ColorizeKeepsBrightensAndDims)
 {
-    sf::Shader* colorize = assets->LoadShader("c", "colorize.fx")->mAsset;
+    sf::Shader* colorize = assets->LoadShader("c", "colorize.fx")->mAsset.get();
     const sf::Color base(200, 40, 0, 255);
     const sf::Image source = Solid(base);
     colorize->setUniform("intensity", 1.f);
@@ -395,7 +398,7 @@ TEST_F(ShaderFixture, ColorSplitMovesEachChannelByItsOwnOffset)
     for (unsigned x = 0; x < 50; ++x)
         for (unsigned y = 0; y < 4; ++y)
             source.setPixel(x, y, sf::Color::White);
-    sf::Shader* split = assets->LoadShader("s", "colorSplit.fx")->mAsset;
+    sf::Shader* split = assets->LoadShader("s", "colorSplit.fx")->mAsset.get();
     split->setUniform("or1", sf::Glsl::Vec2(0.1f, 0.f));
     split->setUniform("or2", sf::Glsl::Vec2(0.f, 0.f));
     split->setUniform("or3", sf::Glsl::Vec2(-0.1f, 0.f));
@@ -419,7 +422,7 @@ TEST_F(ShaderFixture, SwingerSwaysTheTopAndKeepsTheBottomRooted)
     for (unsigned x = 0; x < 50; ++x)
         for (unsigned y = 0; y < 100; ++y)
             source.setPixel(x, y, sf::Color::Red);
-    sf::Shader* swinger = assets->LoadShader("w", "swinger.fx")->mAsset;
+    sf::Shader* swinger = assets->LoadShader("w", "swinger.fx")->mAsset.get();
     swinger->setUniform("intensity", 0.f);
     const sf::Image still = Render(source, swinger);
     EXPECT_TRUE(Near(still.getPixel(48, 0), sf::Color::Red));
