@@ -91,7 +91,7 @@ void Core::Init()
     mLog << "Core::Init() Initializing core" << std::endl;
     mConfigManager = std::make_unique<ConfigManager>();
     mConfigManager->Init(this);
-    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs"}, mLog.Stream(), "Core::Init() ");
+    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs", "records.kvs"}, mLog.Stream(), "Core::Init() ");
     LoadSettings();
     HandleCommandLine();
 

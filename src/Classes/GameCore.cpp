@@ -1,6 +1,7 @@
 #include "Classes/GameCore.h"
 
 #include "Classes/Core.h"
+#include "Classes/RecordsFile.h"
 
 #include <cassert>
 
@@ -10,6 +11,7 @@ namespace KV
 GameCore::GameCore()
 {
     mSaveGame = this;
+    mRecordStore = this;
 }
 
 GameCore::~GameCore() = default;
@@ -38,6 +40,7 @@ void GameCore::Init(Core* ptrCore)
     mSaveData = std::make_unique<SaveData>();
     mSaveTarget = mSaveData.get();
     LoadBindings();
+    RecordsFile::Load("records.kvs", mRecords, &ptrCore->mLog);
 }
 
 void GameCore::LoadBindings()
@@ -109,6 +112,11 @@ void GameCore::ResetBindings()
         mCore->mLog << "GameCore::ResetBindings() Bindings back to their defaults" << std::endl;
     if (!mBindingsConfig.SaveConfig() && mCore)
         mCore->mLog << "GameCore::ResetBindings() Unable to write bindings.cfg" << std::endl;
+}
+
+bool GameCore::SaveRecords()
+{
+    return RecordsFile::Save("records.kvs", mRecords, mCore ? &mCore->mLog : nullptr);
 }
 
 int32_t GameCore::GetBinding(const std::string& name) const

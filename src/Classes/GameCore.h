@@ -18,7 +18,7 @@ class Core;
 // The game model that lives as long as the program: the rules' model (levels, the current mode
 // and level, the counters of the running level, the progress) with the save file it is written
 // to and the player's bindings.
-class GameCore : public GameModel, public SaveManager, public TSaveGame
+class GameCore : public GameModel, public SaveManager, public TSaveGame, public TRecordStore
 {
 public:
     GameCore();
@@ -41,6 +41,8 @@ public:
     void ResetBindings();
     // Writes the progress to "savegame.kvs" (what the rules call after a win or a tutorial).
     bool SaveGame() override;
+    // Writes the personal records to "records.kvs" (what the rules call after a won stage).
+    bool SaveRecords() override;
 
     bool mMouseInUse = false;
     Core* mCore = nullptr;

@@ -192,6 +192,10 @@ bool GameBoard::StartLevel()
     mModel->mShownScore = 0;
     mModel->mChain = 0;
     mQueueIndex = 0;
+    mModel->mUndosUsed = 0;
+    mModel->mHintsUsed = 0;
+    mModel->mHasLastUpdate = false;
+    mUndoSteps.clear();
     for (int c = 0; c < kBoardColumns; ++c)
     {
         mSpawnCounters[c] = 0;
@@ -265,6 +269,19 @@ bool GameBoard::Drop()
         if (b->mRect.top < kCell && (column == mSelectorColumn || column == mSelectorColumn + 1))
             return false;
     }
+    if (mModel->mGameMode == Puzzle)
+    {
+        auto step = std::make_unique<UndoStep>();
+        step->random = *mRandom;
+        step->board = std::make_unique<GameBoard>(*this, mModel, &step->random);
+        step->movesLeft = mModel->mMovesLeft;
+        step->timeLeft = mModel->mTimeLeft;
+        step->destroyLeft = mModel->mDestroyLeft;
+        step->score = mModel->mScore;
+        step->shownScore = mModel->mShownScore;
+        step->chain = mModel->mChain;
+        mUndoSteps.push_back(std::move(step));
+    }
     Post(SoundDrop);
     mShakeX = 0.f;
     if (mModel->mGameMode == Puzzle)
@@ -286,6 +303,72 @@ bool GameBoard::Drop()
 void GameBoard::Restart()
 {
     StartLevel();
+}
+
+GameBoard::UndoResult GameBoard::Undo()
+{
+    // A won stage is not taken back by the screens (the result screen offers undo only after a
+    // loss), but the rules allow it: a step back is the same whatever came after it.
+    if (!mHasLevel || mModel->mGameMode != Puzzle || mUndoSteps.empty())
+        return UndoResult::Nothing;
+    // Taking a drop back while its blocks still fall or burst would throw away what the player
+    // is watching happen; the well has to come to rest first.
+    if (!IsStill())
+        return UndoResult::Busy;
+    const UndoStep& step = *mUndoSteps.back();
+    TakeStateFrom(*step.board);
+    *mRandom = step.random;
+    mModel->mMovesLeft = step.movesLeft;
+    mModel->mTimeLeft = step.timeLeft;
+    mModel->mDestroyLeft = step.destroyLeft;
+    mModel->mScore = step.score;
+    mModel->mShownScore = step.shownScore;
+    mModel->mChain = step.chain;
+    mModel->mUndosUsed += 1;
+    mUndoSteps.pop_back();
+    return UndoResult::Done;
+}
+
+void GameBoard::TakeStateFrom(const GameBoard& other)
+{
+    // Every member the copy constructor copies, except where the board posts and draws from.
+    mBlocks.clear();
+    mBlocks.reserve(other.mBlocks.size());
+    for (const auto& b : other.mBlocks)
+        mBlocks.push_back(std::make_unique<Block>(*b));
+    for (int c = 0; c < kBoardColumns; ++c)
+        mPreview[c] = other.mPreview[c] ? std::make_unique<Block>(*other.mPreview[c]) : nullptr;
+    // The rest grid and column lists pointed into the blocks just replaced; the next physics
+    // step rebuilds both before reading them.
+    for (auto& column : mColumns)
+        column.clear();
+    for (auto& column : mGrid)
+        column.fill(nullptr);
+    mLanded = other.mLanded;
+    mSelectorColumn = other.mSelectorColumn;
+    mBoardStill = other.mBoardStill;
+    mDirections = other.mDirections;
+    allColoursOff = other.allColoursOff;
+    colourEnabled = other.colourEnabled;
+    spawnLists = other.spawnLists;
+    mSpawnCounters = other.mSpawnCounters;
+    mQueue = other.mQueue;
+    mQueueIndex = other.mQueueIndex;
+    mSwapTimer = other.mSwapTimer;
+    mSwapColumn = other.mSwapColumn;
+    mResult = other.mResult;
+    mResultShown = other.mResultShown;
+    mHasLevel = other.mHasLevel;
+    mTimerUpdates = other.mTimerUpdates;
+    mShakeX = other.mShakeX;
+    mShakeY = other.mShakeY;
+    mShakeStrength = other.mShakeStrength;
+    mBlastX = other.mBlastX;
+    mBlastY = other.mBlastY;
+    mBlastStrength = other.mBlastStrength;
+    mSplitPhase = other.mSplitPhase;
+    mSplitOffsets = other.mSplitOffsets;
+    mEvents.clear();
 }
 
 bool GameBoard::TutorialTrigger()
@@ -404,6 +487,7 @@ bool GameBoard::HandleResult()
     mResultShown = true;
     if (mResult != 2)
         return false;
+    mModel->RecordWin();
     bool advanced = false;
     SaveData* save = mModel->mSaveData.get();
     if (save && save->progress)

@@ -81,6 +81,18 @@ public:
     bool Drop();
     void Restart();
 
+    // Puzzle undo: every drop of the running stage keeps the whole state it was made from (well,
+    // preview row, selector, counters, shakes and the generator), so a step back is exact and a
+    // replay after it is the same game as a fresh one.
+    enum class UndoResult
+    {
+        Done,
+        Busy,   // blocks still move, hang or burst: the well is not at a drop's starting point
+        Nothing // no drop to take back (or not a Puzzle stage)
+    };
+    UndoResult Undo();
+    std::size_t UndoDepth() const { return mUndoSteps.size(); }
+
     // One fixed update of the rules, in the game's order: tutorial trigger, colour-split phase,
     // lose test, idle behaviour, swap, shake decay, physics, shown score, clock and results.
     void FixedUpdate();
@@ -158,7 +170,16 @@ public:
     std::vector<int32_t>* mMessages;
 
 private:
+    // The state one drop started from; the board copy posts nowhere and never steps.
+    struct UndoStep
+    {
+        std::unique_ptr<GameBoard> board;
+        std::mt19937 random;
+        int32_t movesLeft, timeLeft, destroyLeft, score, shownScore, chain;
+    };
+
     void Post(int32_t code);
+    void TakeStateFrom(const GameBoard& other);
     void NewPiece(int column, bool levelStart);
     void HardLanding(Block& block, bool onFloor);
     void Death(Block& block);
@@ -174,6 +195,7 @@ private:
     std::vector<Cell> mAbove;
     std::vector<Block*> mHit;
     std::array<uint8_t, kBoardCells> mVisitedMask{};
+    std::vector<std::unique_ptr<UndoStep>> mUndoSteps;
 };
 
 } // namespace KV

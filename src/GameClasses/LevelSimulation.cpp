@@ -17,6 +17,8 @@ void CopyModel(const GameModel& from, GameModel& to)
     to.mShownScore = from.mShownScore;
     to.mScore = from.mScore;
     to.mChain = from.mChain;
+    to.mUndosUsed = from.mUndosUsed;
+    to.mHintsUsed = from.mHintsUsed;
 }
 } // namespace
 
@@ -33,6 +35,14 @@ LevelSimulation::LevelSimulation(const LevelSimulation& other)
     : mRandom(other.mRandom), mBoard(other.mBoard, &mModel, &mRandom), mUpdates(other.mUpdates)
 {
     CopyModel(other.mModel, mModel);
+}
+
+LevelSimulation::LevelSimulation(const GameBoard& board, const GameModel& model, const std::mt19937& random)
+    : mRandom(random), mBoard(board, &mModel, &mRandom)
+{
+    CopyModel(model, mModel);
+    // The copy looks ahead only: it never pauses for a tutorial nor hands a result on.
+    mBoard.mPaused = false;
 }
 
 bool LevelSimulation::Settle(int maxUpdates)

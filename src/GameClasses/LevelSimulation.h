@@ -28,6 +28,8 @@ class LevelSimulation
 public:
     LevelSimulation(const LevelRecord& level, int mode, uint32_t seed);
     LevelSimulation(const LevelSimulation& other);
+    // A running game taken over as it stands (the hint searches from the player's position).
+    LevelSimulation(const GameBoard& board, const GameModel& model, const std::mt19937& random);
     LevelSimulation& operator=(const LevelSimulation&) = delete;
 
     // Runs fixed updates until the well is still (after the last Puzzle move: until the game

@@ -14,6 +14,20 @@ struct Search
     // remaining drops, one set per number of drops left.
     std::vector<std::unordered_set<std::string>> failed;
     std::vector<PlayerMove> path;
+    // Limits of a hint's search; the level proof runs without.
+    long maxPositions = 0;
+    const std::atomic<bool>* cancel = nullptr;
+    bool stopped = false;
+    bool cancelled = false;
+
+    bool MustStop()
+    {
+        if (!stopped && cancel && cancel->load(std::memory_order_relaxed))
+            stopped = cancelled = true;
+        if (!stopped && maxPositions > 0 && positions >= maxPositions)
+            stopped = true;
+        return stopped;
+    }
 
     // True when `depth` more drops can leave the well without a colour block. With
     // `requireWin` the game must declare the win itself (used for the level's own move count).
@@ -38,6 +52,8 @@ struct Search
                 // Swapping two pieces of one type changes nothing.
                 if (swap && a && b && a->mType == b->mType)
                     continue;
+                if (MustStop())
+                    return false;
                 LevelSimulation next(sim);
                 ++positions;
                 const PlayerMove move{column, swap != 0};
@@ -48,7 +64,9 @@ struct Search
                     return true;
                 path.pop_back();
             }
-        failed[depth].insert(key);
+        // A search cut short has not shown that this position fails.
+        if (!stopped)
+            failed[depth].insert(key);
         return false;
     }
 };
@@ -89,6 +107,37 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelRecord& level)
         search.positions += full.positions;
     }
     result.positions = search.positions;
+    return result;
+}
+
+PuzzleSolver::FromResult PuzzleSolver::SolveFrom(const LevelSimulation& position, const Limits& limits)
+{
+    FromResult result;
+    LevelSimulation start(position);
+    start.Settle();
+    const int depth = start.mModel.mMovesLeft;
+    if (start.mBoard.mResult != 0 || depth < 1)
+    {
+        result.outcome = start.mBoard.mResult == 2 ? Outcome::Win : Outcome::NoWin;
+        return result;
+    }
+    Search search;
+    search.maxPositions = limits.maxPositions;
+    search.cancel = limits.cancel;
+    search.failed.resize(static_cast<std::size_t>(depth) + 1);
+    const bool won = search.Dfs(start, depth, true);
+    result.positions = search.positions;
+    if (won)
+    {
+        result.outcome = Outcome::Win;
+        result.solution = search.path;
+    }
+    else if (search.cancelled)
+        result.outcome = Outcome::Cancelled;
+    else if (search.stopped)
+        result.outcome = Outcome::OutOfBudget;
+    else
+        result.outcome = Outcome::NoWin;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "GameClasses/LevelSimulation.h"
 
+#include <atomic>
 #include <vector>
 
 namespace KV
@@ -20,6 +21,32 @@ public:
         std::vector<PlayerMove> solution; // a winning sequence of `limit` drops
         long positions = 0;               // moves simulated
     };
+
+    // How a search from a running game ended.
+    enum class Outcome
+    {
+        Win,         // `solution` wins from the position
+        NoWin,       // every line was tried: no win is possible any more
+        OutOfBudget, // `maxPositions` moves were simulated without an answer
+        Cancelled    // `cancel` was set (the player acted meanwhile)
+    };
+    struct Limits
+    {
+        long maxPositions = 0; // 0: no limit
+        const std::atomic<bool>* cancel = nullptr;
+    };
+    struct FromResult
+    {
+        Outcome outcome = Outcome::NoWin;
+        std::vector<PlayerMove> solution; // with Win: the drops left, the first one to play now
+        long positions = 0;
+    };
+
+    // The search the hint runs: a winning line of the drops left from a running Puzzle game,
+    // on the same rules and the same pruning as the level proof. The position is settled first,
+    // as a player waits for the well to rest. Stops at the limits, which the caller's thread may
+    // set from outside (the cancel flag) while this runs on another thread.
+    static FromResult SolveFrom(const LevelSimulation& position, const Limits& limits);
 
     // Searches with iterative deepening: first the fewest drops that clear the well (exhaustive
     // below that number), then a full winning sequence of the level's own move count.

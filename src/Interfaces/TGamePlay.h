@@ -23,6 +23,9 @@ public:
     virtual void RestartLevel() = 0;
     // Moves on to the next level of the mode (back to the first after the last) and starts it.
     virtual void NextLevel() = 0;
+    // Puzzle: takes the last drop back (the lost stage's "Undo last drop"); false when there
+    // was none to take back or the well was not at rest.
+    virtual bool UndoLastDrop() = 0;
     // Gives the input focus back to the gameplay screen once the overlay has gone.
     virtual void ReturnFocus() = 0;
     // A blow to the well felt as the blast shake (the game-over banner landing).

@@ -127,6 +127,7 @@ void GameMain::LoadContent()
 void GameMain::UnloadContent()
 {
     mCore->mLog << "GameArcade::UnloadContent() Unloading content" << std::endl;
+    ForgetHint();
     mBoard.reset();
     if (mInputManager)
         mInputManager->Vibrate(0.0, 0.0);
@@ -150,6 +151,7 @@ void GameMain::OnActivate()
 
 void GameMain::OnDeactivate()
 {
+    ForgetHint();
     if (mSoundTickTock)
         mSoundTickTock->Stop();
     mScreenManager->DeactivateScreen("bg_arcade");
@@ -186,6 +188,10 @@ void GameMain::HandleInput()
     GameBoard& board = *mBoard;
     InputManager& input = *mInputManager;
     mMoveRepeat.NewFrame();
+    // What a player's action changes: a hint still being searched for is then out of date.
+    const int selectorBefore = board.mSelectorColumn;
+    const float swapBefore = board.mSwapTimer;
+    const std::size_t dropsBefore = board.UndoDepth();
     // Gamepad bindings go through PadBindingPressed, which reads a button, a stick direction or
     // a trigger by the bound code: the Controls page may put any of them on any action.
     if (input.KeyPressed(mGameCore->GetBinding("keyboard_pause")) || input.PadBindingPressed("gamepad_pause"))
@@ -221,6 +227,14 @@ void GameMain::HandleInput()
         RestartLevel();
         mCore->mLog << "GameArcade::HandleInput() Level restarted" << std::endl;
     }
+
+    if (board.mSwapTimer > swapBefore && mHintShown && board.mSwapColumn == mHintColumn)
+        mHintSwap = !mHintSwap; // the hinted swap is done (or undone) by hand
+    if (board.UndoDepth() != dropsBefore)
+        ForgetHint();
+    else if (board.mSelectorColumn != selectorBefore || board.mSwapTimer > swapBefore)
+        CancelHintSearch();
+    PuzzleHelpInput();
 }
 
 bool GameMain::MoveHeld(int direction)
@@ -284,10 +298,12 @@ void GameMain::ShowResult()
     if (!mBoard || mBoard->mResultShown || mBoard->mResult == 0)
         return;
     mSoundTickTock->Stop();
+    // mResultShown, unlocking, the save game and the records: before the game-over screen
+    // opens, as it shows the result against the record.
+    const bool advanced = mBoard->HandleResult();
     // The game-over screen asks for the result (TGamePlay) when it opens.
     mScreenManager->ActivateScreen("game_over", true);
     mScreenManager->RemoveFocus(this);
-    const bool advanced = mBoard->HandleResult(); // mResultShown, unlocking and the save game
     if (advanced)
         if (TStageSelect* select = mStageSelect)
         {
@@ -332,6 +348,7 @@ void GameMain::Update()
         if (system)
             system->mKeepOneIn = still ? 4 : 1;
     HandleBoardEvents();
+    HintStep();
     mSplitAmount = still ? 0.f : std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
     if (mColorSplitShader && mColorSplitShader->mLoaded)
     {
@@ -511,6 +528,7 @@ void GameMain::SetPaused(bool paused)
 
 void GameMain::RestartLevel()
 {
+    ForgetHint();
     if (mBoard)
         mBoard->Restart();
 }

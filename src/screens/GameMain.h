@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/HintSearch.h"
 #include "Classes/KeyRepeat.h"
 #include "Effects/SparseSprite.h"
 #include "GameClasses/GameBoard.h"
@@ -53,6 +54,7 @@ public:
     void SetPaused(bool paused) override;
     void RestartLevel() override;
     void NextLevel() override;
+    bool UndoLastDrop() override;
     void ReturnFocus() override;
     void Blast(float x, float y, float strength) override;
     sf::Vector2f BlastOffset() const override { return mBlastOffset; }
@@ -93,6 +95,9 @@ public:
     sf::Vector2f mBlastOffset;
     float mCellWidth = 50.f;
     float mCellHeight = 50.f;
+    // The Puzzle hint's budgets: what the solver may simulate and how long the player waits.
+    static constexpr long kHintPositions = 250000;
+    static constexpr int kHintMilliseconds = 10000;
     // The well's generator: seeded from the clock at load, so every game differs; a seed set
     // here followed by RestartLevel replays a game exactly.
     std::mt19937 mRandom;
@@ -105,6 +110,17 @@ private:
     bool ReduceMotion() const;
     // Logs the largest shake offset and colour split of each burst when it has settled.
     void MotionLogStep();
+    // --- Puzzle undo and hint (GameMainHelp.cpp) ---
+    void PuzzleHelpInput();
+    void UndoDrop();
+    void RequestHint();
+    void HintStep();
+    void ForgetHint();
+    void CancelHintSearch();
+    void ShowCue(const std::string& text, float seconds);
+    void DrawPuzzleHelp(sf::RenderWindow& window);
+    std::string BindingName(const char* action) const;
+
     void SelectorStep();
     void VibrationStep();
     void ShakeOffsetStep();
@@ -137,6 +153,14 @@ private:
     // One sprite serves every block: texture, frame, scale and place are set per draw.
     sf::Sprite mBlockSprite;
     sf::RectangleShape mDarkening;
+
+    HintSearch mHintSearch;
+    bool mHintShown = false; // the marker over the hinted pair is on
+    int mHintColumn = 0;
+    bool mHintSwap = false;
+    bool mOfferUndo = false; // no win left: the cue points at the undo key
+    std::string mCue;        // a short line under the moves ("Thinking", a refused undo ...)
+    float mCueSeconds = 0.f;
 };
 
 } // namespace KV

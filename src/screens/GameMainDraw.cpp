@@ -47,6 +47,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     if (mParticleManager)
         mParticleManager->Draw();
     DrawHudTexts();
+    DrawPuzzleHelp(window);
     DrawPostEffects(window);
 }
 

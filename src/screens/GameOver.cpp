@@ -3,10 +3,12 @@
 #include "Classes/AssetManager.h"
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
+#include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
 #include "Interfaces/TGamePlay.h"
 #include "Interfaces/TStageSelect.h"
 #include "Platform/Gamepad.h"
+#include "screens/StarShape.h"
 
 #include <algorithm>
 
@@ -52,7 +54,51 @@ void GameOver::OnActivate()
     mSettled = false;
     mShake = sf::Vector2f();
     mClock.restart();
+    ReadRecord();
     mCore->mLog << "GameOver::OnActivate() Stage " << (mResult == 2 ? "won" : "lost") << std::endl;
+    if (!mRecordLine.empty())
+        mCore->mLog << "GameOver::OnActivate() " << mResultLine << " | " << mRecordLine
+                    << (mNewRecord ? " | New record" : "") << std::endl;
+}
+
+void GameOver::ReadRecord()
+{
+    const GameCore& model = *mGameCore;
+    const bool arcade = model.mGameMode == Arcade;
+    const bool won = mResult == 2 && model.mHasLastUpdate;
+    mOfferUndo = mResult == 1 && !arcade;
+    mNewRecord = false;
+    mStars = 0;
+    mResultLine.clear();
+    mRecordLine.clear();
+    const auto describe = [arcade](const StageRecord& r)
+    {
+        return arcade ? std::to_string(r.score) + " pts, " + std::to_string(r.timeLeft) + " s left"
+                      : std::to_string(r.score) + " pts" + (r.clean ? ", solved clean" : "");
+    };
+    if (won)
+    {
+        const StageRecords::Update& u = model.mLastUpdate;
+        mStars = u.stars;
+        mResultLine = arcade ? "This run: " + std::to_string(model.mScore) + " pts, " +
+                                   std::to_string(std::max(model.mTimeLeft, 0)) + " s left"
+                             : "This run: " + std::to_string(model.mScore) + " pts, " +
+                                   std::to_string(model.mUndosUsed) + " undos, " +
+                                   std::to_string(model.mHintsUsed) + " hints";
+        mRecordLine = u.hadRecord ? "Record: " + describe(u.before) : "First clear of this stage";
+        mNewRecord = u.hadRecord && u.improved;
+    }
+    else if (const StageRecord* r = model.mRecords.Find(model.mGameMode, model.mLevelIndex))
+        mRecordLine = "Record: " + describe(*r);
+}
+
+void GameOver::UndoLastDrop()
+{
+    if (!mGame || !mGame->UndoLastDrop())
+        return;
+    mCore->mLog << "GameOver::HandleInput() Last drop undone" << std::endl;
+    mScreenManager->DeactivateScreen(this);
+    mGame->ReturnFocus();
 }
 
 bool GameOver::IsLastStage() const
@@ -111,7 +157,10 @@ void GameOver::HandleInput()
         mResult == 1 && (input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA));
     const bool confirm = input.KeyPressed(sf::Keyboard::Return) || input.PadButtonPressed(Gamepad::kA);
 
-    if (confirm && mResult == 2 && !last)
+    if (mOfferUndo &&
+        (input.KeyPressed(mGameCore->GetBinding("keyboard_undo")) || input.PadBindingPressed("gamepad_undo")))
+        UndoLastDrop();
+    else if (confirm && mResult == 2 && !last)
     {
         mCore->mLog << "GameOver::HandleInput() Next stage" << std::endl;
         PlayAgain(true);
@@ -230,6 +279,67 @@ void GameOver::Draw(sf::RenderWindow& window)
     text.x = cx - 225.f;
     text.y = cy + 110.f + d;
     DrawShadowText(*mPanel.mFont, "Back to level selection", text);
+
+    if (mOfferUndo)
+    {
+        // Above the retry: after a careless last drop this is the quickest way on. No picture
+        // for every key a player may bind: a key cap with the key's name stands in.
+        const float y = cy + 10.f + d;
+        const int32_t padButton = mGameCore->GetBinding("gamepad_undo");
+        if (pad && padButton == Gamepad::kX)
+            mPanel.DrawIcon(window, "X", {cx - 260.f, y}, colour);
+        else
+        {
+            TextParams key = text;
+            key.size = 20;
+            key.shadowOffset = 0.f;
+            key.color = sf::Color(30, 40, 60, colour.a);
+            key.originX = 1.f;
+            key.x = cx - 245.f;
+            key.y = y;
+            const std::string name = pad ? KeyNames::Gamepad(padButton)
+                                         : KeyNames::Keyboard(mGameCore->GetBinding("keyboard_undo"));
+            const float width = 12.f * static_cast<float>(name.size()) + 14.f;
+            sf::RectangleShape cap(sf::Vector2f(width, 30.f));
+            cap.setOrigin(width, 15.f);
+            cap.setPosition(cx - 238.f, y);
+            cap.setFillColor(sf::Color(235, 240, 248, colour.a));
+            cap.setOutlineColor(sf::Color(120, 130, 150, colour.a));
+            cap.setOutlineThickness(2.f);
+            window.draw(cap);
+            DrawShadowText(*mPanel.mFont, name, key);
+        }
+        text.y = y;
+        DrawShadowText(*mPanel.mFont, "Undo last drop", text);
+    }
+
+    // The run against the personal record between the banner and the choices, and the stars a
+    // win earned along the panel's foot.
+    TextParams info = text;
+    info.size = 20;
+    info.originX = 0.5f;
+    info.x = cx;
+    if (!mResultLine.empty())
+    {
+        info.y = cy + 8.f + d;
+        DrawShadowText(*mPanel.mFont, mResultLine, info);
+    }
+    if (!mRecordLine.empty())
+    {
+        // Under the result of a win; at the panel's foot after a loss.
+        info.y = (won ? cy + 32.f : cy + 150.f) + d;
+        DrawShadowText(*mPanel.mFont, mRecordLine, info);
+    }
+    if (won && mStars > 0)
+        StarShape::DrawRow(window, {cx - 36.8f, cy + 150.f + d}, 16.f, mStars, colour.a);
+    if (mNewRecord)
+    {
+        info.size = 26;
+        info.color = sf::Color(255, 218, 47, colour.a);
+        info.x = cx + 170.f;
+        info.y = cy + 150.f + d;
+        DrawShadowText(*mPanel.mFont, "New record", info);
+    }
 }
 
 } // namespace KV

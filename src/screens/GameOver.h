@@ -3,6 +3,8 @@
 #include "Interfaces/TScreen.h"
 #include "screens/OverlayPanel.h"
 
+#include <string>
+
 namespace KV
 {
 
@@ -48,6 +50,13 @@ public:
     sf::Vector2f mShake;
     sf::Clock mClock;
 
+    // The stage's result against the personal record, read when the screen opens.
+    std::string mResultLine;
+    std::string mRecordLine;
+    bool mNewRecord = false;
+    int mStars = 0;          // earned by this win
+    bool mOfferUndo = false; // a lost Puzzle stage: "Undo last drop"
+
     // The gameplay screen this overlay is shown over; set when the screens are registered.
     TGamePlay* mGame = nullptr;
     // The level selection, told which stage to show selected when the player goes back to it.
@@ -59,6 +68,8 @@ private:
     void PlayAgain(bool nextLevel);
     void BackToLevelSelect();
     void BannerStep();
+    void ReadRecord();
+    void UndoLastDrop();
 };
 
 } // namespace KV

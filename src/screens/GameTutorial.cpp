@@ -26,9 +26,10 @@ void GameTutorial::LoadContent()
         mAssetManager->LoadTexture("tex_tut_puzzle", "tutorial_puzzle.png", true)->GetSprite(false);
     mPuzzlePicture->setOrigin(450.f, 325.f);
     mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
-    mFont = mAssetManager->LoadFont("font_square", "data/square.ttf");
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
+    FontAsset* font = mAssetManager->LoadFont("font_square", "data/square.ttf");
+    mFont = font->mLoaded ? font->mAsset.get() : nullptr;
     mCore->mLog << "GameTutorial::LoadContent() Content loaded" << std::endl;
 }
 
@@ -117,6 +118,8 @@ void GameTutorial::Draw(sf::RenderWindow& window)
         return;
     window.draw(*picture);
     DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
+    if (mTutorialMode == 1)
+        DrawPuzzleHelpKeys(window);
 }
 
 std::string GameTutorial::PadPairName(int32_t left, int32_t right)
@@ -134,9 +137,9 @@ std::string GameTutorial::PadPairName(int32_t left, int32_t right)
 
 void GameTutorial::DrawBindings(sf::RenderWindow& window, const sf::Vector2f& pictureTopLeft, sf::Uint8 alpha)
 {
-    if (!mFont || !mFont->mLoaded || !mGameCore)
+    if (!mFont || !mGameCore)
         return;
-    const sf::Font& font = *mFont->mAsset;
+    const sf::Font& font = *mFont;
     const GameCore& model = *mGameCore;
     // The picture's Controls rows: first at y 238, one every 50; keys from x 612, buttons from
     // x 728 (picture pixels).
@@ -173,6 +176,35 @@ void GameTutorial::DrawBindings(sf::RenderWindow& window, const sf::Vector2f& pi
             x += KeyCap::Draw(window, font, p.first, kSize, p.second, {x, y}, alpha) + 5.f;
         y += 50.f;
     }
+}
+
+void GameTutorial::DrawPuzzleHelpKeys(sf::RenderWindow& window)
+{
+    // The picture predates undo and hint: a band just below it names the player's own keys.
+    if (!mFont)
+        return;
+    const sf::Vector2f foot = mPuzzlePicture->getPosition() + sf::Vector2f(0.f, 325.f + 17.f);
+    const sf::Uint8 alpha = static_cast<sf::Uint8>(mFadeAlpha * 255.f);
+    sf::RectangleShape band(sf::Vector2f(720.f, 32.f));
+    band.setOrigin(360.f, 16.f);
+    band.setPosition(foot);
+    band.setFillColor(sf::Color(10, 20, 40, static_cast<sf::Uint8>(mFadeAlpha * 200.f)));
+    window.draw(band);
+    const auto name = [this](const char* action)
+    {
+        return KeyNames::Keyboard(mGameCore->GetBinding(std::string("keyboard_") + action)) + " / " +
+               KeyNames::Gamepad(mGameCore->GetBinding(std::string("gamepad_") + action));
+    };
+    TextParams text;
+    text.color = sf::Color(255, 255, 255, alpha);
+    text.shadowColor = sf::Color(0, 0, 0, static_cast<sf::Uint8>(mFadeAlpha * 170.f));
+    text.shadowOffset = 2.f;
+    text.size = 22;
+    text.originX = 0.5f;
+    text.originY = 0.5f;
+    text.x = foot.x;
+    text.y = foot.y;
+    DrawShadowText(*mFont, "Undo a drop: " + name("undo") + "      Hint: " + name("hint"), text);
 }
 
 } // namespace KV

@@ -32,12 +32,12 @@ public:
     sf::Sprite* mArcadePicture = nullptr;
     sf::Sprite* mPuzzlePicture = nullptr;
     ShaderAsset* mDarken = nullptr;
+    const sf::Font* mFont = nullptr;
     // The game's brightness behind the picture, 1 = not darkened.
     float mPhase = 1.f;
 
     // The gameplay screen this overlay is shown over; set when the screens are registered.
     TGamePlay* mGame = nullptr;
-    FontAsset* mFont = nullptr;
 
     // The gamepad column of the Move line: one short name for a pair of bindings that share a
     // control ("Stick", "D-pad"), else both names.
@@ -46,6 +46,7 @@ public:
 private:
     // The player's keys and buttons on the picture's Controls rows.
     void DrawBindings(sf::RenderWindow& window, const sf::Vector2f& pictureTopLeft, sf::Uint8 alpha);
+    void DrawPuzzleHelpKeys(sf::RenderWindow& window);
 };
 
 } // namespace KV

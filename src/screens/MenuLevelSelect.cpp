@@ -5,6 +5,7 @@
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
 #include "Platform/Gamepad.h"
+#include "screens/StarShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +354,25 @@ void MenuLevelSelect::DrawCard(int column, int row)
         text("Moves ", x, top + 60.f, false, caption);
         text(std::to_string(limit), x + 85.f, top + 60.f, false, number);
     }
+
+    // The personal record beside the card: its stars and the best run.
+    const StageRecord* record = mGameCore->mRecords.Find(column, row);
+    const float outer = x + side * 300.f;
+    const float firstStar = arcade ? outer - 3.f * 2.3f * 13.f + 13.f : outer + 13.f;
+    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar, top + 30.f), 13.f, record && record->stars >= 1);
+    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar + 29.9f, top + 30.f), 13.f,
+                    record && record->stars >= 2);
+    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar + 59.8f, top + 30.f), 13.f,
+                    record && record->stars >= 3);
+    const sf::Color best(255, 218, 47, 255);
+    if (!record)
+        text("No record", outer, top + 60.f, false, caption);
+    else if (arcade)
+        text("Best " + std::to_string(record->score) + "  " + std::to_string(record->timeLeft) + "s", outer,
+             top + 60.f, false, best);
+    else
+        text("Best " + std::to_string(record->score) + (record->clean ? "  clean" : ""), outer, top + 60.f,
+             false, best);
 }
 
 void MenuLevelSelect::Draw(sf::RenderWindow& window)

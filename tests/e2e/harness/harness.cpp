@@ -5,7 +5,7 @@
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
 //                  [--antialiasing N] [--scene game|pause|fade|levelselect|mainmenu]
 //                  [--still N1,N2,... PREFIX] [--pace] [--levels FILE] [--replay LINE --trace OUT]
-//                  [--soak SECONDS]
+//                  [--soak SECONDS] [--tutorials-due] [--unlocked N]
 //
 // --level counts from 1 as the game shows it. --new-save starts a fresh save game in which
 // both tutorials count as shown, as after a new game whose tutorials the player has seen. --bench-level plays
@@ -21,6 +21,8 @@
 // the game's own frame pacing during a frame-time run (fps and CPU as a player would see them).
 // --levels plays from another level file than data/levels.dat. --replay plays a line
 // recorded by tilvan_replay on the gameplay screen and writes its trace to OUT, then quits.
+// --tutorials-due leaves both tutorials of the --new-save unseen, so the mode's tutorial opens
+// at the start; --unlocked N opens the first N stages of both modes in it.
 // --soak plays on with restarts after every result for SECONDS at the game's own
 // pacing, then ends the game (bench/soak.sh watches its memory meanwhile).
 #include "Classes/Core.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
     uint32_t seed = 1;
     bool benchLevel = false;
     bool newSave = false;
+    bool tutorialsDue = false;
+    int unlocked = 0;
     bool frametime = false;
     double warmup = 3.0, run = 20.0;
     std::string report = "frametime.txt";
@@ -121,6 +125,10 @@ int main(int argc, char** argv)
             soakSeconds = std::atof(argv[++i]);
         else if (a == "--new-save")
             newSave = true;
+        else if (a == "--tutorials-due")
+            tutorialsDue = true;
+        else if (a == "--unlocked" && i + 1 < argc)
+            unlocked = std::atoi(argv[++i]);
         else if (a == "--frametime" && i + 3 < argc)
         {
             frametime = true;
@@ -145,8 +153,11 @@ int main(int argc, char** argv)
         if (newSave)
         {
             c.GetGameCore()->ResetProgress();
-            c.GetGameCore()->mSaveData->progress->tutorialArcadeShown = 1;
-            c.GetGameCore()->mSaveData->progress->tutorialPuzzleShown = 1;
+            Progress& progress = *c.GetGameCore()->mSaveData->progress;
+            progress.tutorialArcadeShown = tutorialsDue ? 0 : 1;
+            progress.tutorialPuzzleShown = tutorialsDue ? 0 : 1;
+            if (unlocked > 0)
+                progress.unlockedArcade = progress.unlockedPuzzle = static_cast<uint16_t>(unlocked - 1);
         }
         c.GetGameCore()->mGameMode = mode;
         c.GetGameCore()->mLevelIndex = level - 1;
