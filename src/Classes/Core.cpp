@@ -92,6 +92,7 @@ void Core::Init()
     mConfigManager = std::make_unique<ConfigManager>();
     mConfigManager->Init(this);
     RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs"}, mLog.Stream(), "Core::Init() ");
+    CheckFolderWritable();
     LoadSettings();
     HandleCommandLine();
 
@@ -273,6 +274,25 @@ void Core::LoadSettings()
         mConfigManager->SetInt("screenheight", static_cast<int32_t>(size.y));
     }
     mConfigManager->SaveConfig();
+}
+
+void Core::CheckFolderWritable()
+{
+    // A read-only or full folder costs the player every change made in this session; say so
+    // once at the start rather than let settings and progress vanish without a word. The game
+    // itself goes on as always: what cannot be written stays in memory.
+    std::string reason;
+    if (FolderAcceptsWrites(".", reason))
+        return;
+    const std::string folder = boost::filesystem::current_path().string();
+    mLog << "Core::CheckFolderWritable() Cannot write in " << folder << ": " << reason
+         << "; settings, key bindings and progress are kept in memory only" << std::endl;
+    Platform::ShowErrorBox("Cannot save",
+                           "Tilvan cannot write in its folder " + folder + " (" + reason + ").\n\n" +
+                               "You can play, but changed settings, key bindings and progress will not be "
+                               "kept, and screenshots cannot be saved.\n\n" +
+                               "Free some disk space or make the folder writable, then start the game again.",
+                           &mLog.Stream());
 }
 
 void Core::HandleCommandLine()
