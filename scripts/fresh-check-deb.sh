@@ -28,14 +28,15 @@ inroot() { chroot "$ROOTFS" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb DE
 
 inroot apt-get update -qq
 BEFORE_PKGS=$(inroot dpkg-query -W -f='${Package}\n' | wc -l)
-BEFORE_KB=$(du -sk --exclude=./proc --exclude=./sys --exclude=./dev --exclude=./tmp --exclude=./root "$ROOTFS" | cut -f1)
+# -x: the root's own files only, not what is mounted into it (/proc, /sys, /dev, /tmp).
+BEFORE_KB=$(du -skx "$ROOTFS" | cut -f1)
 T0=$(date +%s.%N)
 inroot apt-get install -y -q "/root/$DEB_NAME" >"$WORK/apt-install.log" 2>&1 || { tail -n 40 "$WORK/apt-install.log"; exit 1; }
 INSTALL_S=$(echo "$(date +%s.%N) - $T0" | bc)
 AFTER_PKGS=$(inroot dpkg-query -W -f='${Package}\n' | wc -l)
-AFTER_KB=$(du -sk --exclude=./proc --exclude=./sys --exclude=./dev --exclude=./tmp --exclude=./root "$ROOTFS" | cut -f1)
+AFTER_KB=$(du -skx "$ROOTFS" | cut -f1)
 say "apt install ./$DEB_NAME: ${INSTALL_S} s (downloads included), $((AFTER_PKGS - BEFORE_PKGS)) packages, $(((AFTER_KB - BEFORE_KB) / 1024)) MiB more on disk"
-grep -E "^(Get|Fetched)" "$WORK/apt-install.log" | tail -n 1 | sed 's/^/    /'
+{ grep -E "^Fetched|newly installed" "$WORK/apt-install.log" || true; } | sed 's/^/    /'
 
 # A display of this machine's: the root shares /tmp, so its X socket is reachable in there.
 for n in $(seq 150 250); do
@@ -61,13 +62,16 @@ EXEC="$(sed -n 's/^Exec=//p' "$ROOTFS/usr/share/applications/org.tilvan.Tilvan.d
 # screenshot and ends the game with Escape.
 play()
 {
-    local name="$1" pid i
+    local name="$1" pid i wid
     rm -f "$PLAYER_DIR/log.txt"
     chroot --userspec=1000:1000 "$ROOTFS" /usr/bin/env -i HOME=/home/player LANG=C.UTF-8 DISPLAY="$DISPLAY" \
         ALSOFT_DRIVERS=null PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
         sh -c "cd && exec $EXEC" >"$WORK/$name.out" 2>&1 &
     pid=$!
     HOST_PIDS+=("$pid")
+    # The main menu takes keys only in the window the desktop has in front.
+    wid="$(timeout 120 xdotool search --sync --name '^Tilvan$' 2>/dev/null | head -n 1)" || true
+    [ -n "$wid" ] && { xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus "$wid" 2>/dev/null || true; }
     for i in $(seq 1 1200); do
         grep -qF "MenuMain::HandleInput() Menu ready" "$PLAYER_DIR/log.txt" 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
@@ -118,7 +122,7 @@ say "purged: /usr/bin/tilvan and /usr/share/tilvan gone; the player's folder is 
 
 SHOTS="/var/tmp/tilvan-fresh-deb-screens"
 mkdir -p "$SHOTS"
-cp "$WORK"/*-menu.png "$SHOTS/" 2>/dev/null && say "main menu screenshots in $SHOTS"
+cp "$WORK"/*-menu.png "$DEB_FILE" "$SHOTS/" 2>/dev/null && say "main menu screenshots and the package in $SHOTS"
 ELAPSED=$(($(date +%s) - START))
 say "---- summary ----"
 say "$DEB_NAME: $(stat -c %s "$DEB_FILE") bytes; apt install ${INSTALL_S} s; started to the main menu, upgraded, purged, player files kept"

@@ -120,7 +120,7 @@ log "ok: ~/.local/share/tilvan by default; the old folder's files copied once an
 
 # ---- 4. a read-only folder and a full one
 # Both made in a private mount namespace (unshare), so the test needs no root: a read-only
-# bind of the played folder over itself, and a 256 KiB tmpfs filled to the last byte.
+# bind of the played folder over itself, and a 1 MiB tmpfs filled to the last byte.
 command -v unshare >/dev/null && unshare -rm true 2>/dev/null || fail "unshare -rm is not available here"
 for case in read-only full; do
     FOLDER="$TOP/$case/tilvan"
@@ -131,10 +131,11 @@ for case in read-only full; do
         setup='mount --bind -o ro "$f" "$f"'
         reason="Read-only file system"
     else
-        setup='mount -t tmpfs -o size=256k tmpfs "$f" && cp -a "$f.copy"/. "$f"/ &&
+        setup='mount -t tmpfs -o size=1m tmpfs "$f" && cp -a "$f.copy"/. "$f"/ &&
                { dd if=/dev/zero of="$f/filler" bs=4k 2>/dev/null || true; }'
         reason="No space left on device"
         cp -a "$FOLDER" "$FOLDER.copy"
+        rm -rf "$FOLDER.copy/screenshots"
     fi
     before="$(cd "$FOLDER" && md5sum config.cfg bindings.cfg savegame.kvs)"
     # The wrapper runs the launcher (appended by launch) in the namespace and, once the game

@@ -19,8 +19,8 @@ deb="$OUT/tilvan_${version}_amd64.deb"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "architecture"
 depends="$(dpkg-deb -f "$deb" Depends)"
-echo "Depends: $depends"
-for want in libsfml-graphics2.5 libsfml-audio2.5 libsdl2-2.0-0 'libboost-filesystem1.74' libx11-6 libc6 xfonts-base fonts-dejavu-core; do
+echo "Depends: $depends" >&2
+for want in libsfml-graphics2.5 libsfml-audio2.5 libsdl2-2.0-0 'libboost-filesystem1\.74\.0' libx11-6 libc6 xfonts-base fonts-dejavu-core; do
     grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "Depends lacks $want"
 done
 
