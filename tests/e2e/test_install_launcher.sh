@@ -119,9 +119,14 @@ cmp -s "$OLD/bindings.cfg" "$E2E_WORK/bindings.cfg" && fail "a later start copie
 log "ok: ~/.local/share/tilvan by default; the old folder's files copied once and logged"
 
 # ---- 4. a read-only folder and a full one
-# Both made in a private mount namespace (unshare), so the test needs no root: a read-only
-# bind of the played folder over itself, and a 1 MiB tmpfs filled to the last byte.
-command -v unshare >/dev/null && unshare -rm true 2>/dev/null || fail "unshare -rm is not available here"
+# Both made in a private mount namespace: a read-only bind of the played folder over itself,
+# and a 1 MiB tmpfs filled to the last byte. Root makes one directly (also inside a chroot,
+# where a user namespace is refused); anyone else through a user namespace of their own.
+if [ "$(id -u)" = 0 ]; then NS=(unshare -m); else NS=(unshare -rm); fi
+if ! "${NS[@]}" true 2>/dev/null; then
+    log "SKIPPED the read-only and full folder cases: this system allows no private mount namespace (${NS[*]})"
+    exit 77
+fi
 for case in read-only full; do
     FOLDER="$TOP/$case/tilvan"
     mkdir -p "$FOLDER"
@@ -140,7 +145,7 @@ for case in read-only full; do
     before="$(cd "$FOLDER" && md5sum config.cfg bindings.cfg savegame.kvs)"
     # The wrapper runs the launcher (appended by launch) in the namespace and, once the game
     # has ended, records the player's files as the game left them there.
-    launch "$TOP/home3" "$TOP/$case" unshare -rm sh -c \
+    launch "$TOP/home3" "$TOP/$case" "${NS[@]}" sh -c \
         'f="$1" out="$2"; shift 2; '"$setup"' || exit 99; "$@"; rc=$?; (cd "$f" && md5sum config.cfg bindings.cfg savegame.kvs) >"$out"; exit $rc' \
         sh "$FOLDER" "$TOP/$case.after"
     box="$(find_window "Cannot save" 60)" || fail "$case: no \"Cannot save\" box (stderr: $(cat "$TOP/stderr.txt"))"
