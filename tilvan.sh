@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tilvan's two front doors:
 #   ./tilvan.sh run    install what is missing, build, make the game data, start the game
+#                      (the player's files in ${XDG_DATA_HOME:-~/.local/share}/tilvan/)
 #   ./tilvan.sh test   the same set-up, then every test, headless under Xvfb
 #   ./tilvan.sh test --sanitize
 #                      the unit and end-to-end tests built with AddressSanitizer and
@@ -90,9 +91,13 @@ case "$cmd" in
             say "cannot reach the display $DISPLAY: the game needs a running desktop session to open its window."
             exit 1
         fi
-        cd "$BUILD/game"
         shift
-        exec ./tilvan "$@"
+        # Through the same launcher as the installed game: the player's files go to
+        # ${XDG_DATA_HOME:-~/.local/share}/tilvan/ (not into the build folder, where a clean
+        # build would take them), the data is reached through a link to build/game/data, and
+        # files an older build left in build/game/ are copied over once.
+        exec env TILVAN_LAUNCH_BIN="$BUILD/game/tilvan" TILVAN_LAUNCH_DATA="$BUILD/game/data" \
+            TILVAN_LAUNCH_MOVE_FROM="$BUILD/game" "$ROOT/dist/tilvan-launcher.sh" "$@"
         ;;
     test)
         install_packages

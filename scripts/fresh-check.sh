@@ -6,10 +6,15 @@
 # would on a new machine. Anything the project forgot to list in scripts/packages.txt shows up
 # here as a failed install, build or test, where a developer's own machine would hide it.
 #
-#   scripts/fresh-check.sh [--refresh] [--keep] [--branch NAME]
+#   scripts/fresh-check.sh [--refresh] [--keep] [--branch NAME] [--deb]
 #     --refresh      build the cached root anew (it is otherwise reused for a week)
 #     --keep         leave the root folder behind for a look inside (its path is printed)
 #     --branch NAME  check another committed branch instead of main
+#     --deb          check the Debian package instead of the test command: build
+#                    tilvan_VERSION_amd64.deb from the committed branch (on this machine, in a
+#                    scratch build folder), install it in the new root with `apt install`, start
+#                    the desktop entry's command as a player under Xvfb to the main menu, upgrade
+#                    it, remove it, and check that the player's folder stays as it was
 #
 # Needs root (chroot, mounts) and network access to the machine's own Debian mirrors: the root
 # is built from the apt sources this machine uses, read at run time.
@@ -19,12 +24,14 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BRANCH=main
 REFRESH=0
 KEEP=0
+DEB=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --refresh) REFRESH=1 ;;
         --keep) KEEP=1 ;;
         --branch) BRANCH="${2:?--branch needs a name}"; shift ;;
-        *) echo "usage: $0 [--refresh] [--keep] [--branch NAME]" >&2; exit 2 ;;
+        --deb) DEB=1 ;;
+        *) echo "usage: $0 [--refresh] [--keep] [--branch NAME] [--deb]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -104,9 +111,14 @@ WORK="$(mktemp -d /var/tmp/tilvan-fresh-XXXXXX)"
 ROOTFS="$WORK/root"
 MOUNTS=()
 
+HOST_PIDS=()
+
 cleanup()
 {
     local rc=$? m i
+    for i in "${HOST_PIDS[@]:-}"; do
+        [ -n "$i" ] && kill "$i" 2>/dev/null || true
+    done
     # Undo the mounts innermost first; never delete the folder while anything is still mounted
     # in it, or rm would reach into the host's /dev or /tmp.
     for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do
@@ -149,6 +161,8 @@ mount --make-rslave "$ROOTFS/dev"
 # /tmp as well lets the tests see which display numbers are taken, so a test display in here
 # never collides with (or talks to) one outside.
 mount_into /tmp --bind /tmp
+
+[ "$DEB" = 1 ] && { source "$REPO/scripts/fresh-check-deb.sh"; exit $?; }
 
 say "running ./tilvan.sh test inside the new root"
 LOG="$WORK/test.log"

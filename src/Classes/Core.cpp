@@ -25,13 +25,12 @@ namespace KV
 {
 
 Core::Core(int argc, char** argv)
-    : mVideoMode(1280, 720, 32), mContextSettings(0, 0, 0, 2, 0), mWindowStyle(sf::Style::Close), mExitCode(0),
-      mFrameSleepMs(9),
-      mUpdatesPerSecond(120), mAccumulator(0.0), mEscapeQuits(true), mScreenFadeValue(1.f), mScreenFadeTarget(1.f),
-      mScreenFading(false), mScreenFadeSpeed(1.f), mFadeShader(nullptr), mStepSeconds(1.0 / 120.0),
-      mLoadingScreenShown(false), mAspect(Aspect4x3), mAspectDirty(true), mArgc(argc), mArgv(argv), mGpuCheck(true),
-      mRunning(false), mHasFocus(true), mBackgroundLoading(true), mShowCursor(false), mCursorShown(false),
-      mCursorSprite(nullptr)
+    : mVideoMode(1280, 720, 32), mContextSettings(0, 0, 0, 2, 0), mWindowStyle(sf::Style::Close),
+      mExitCode(0), mFrameSleepMs(9), mUpdatesPerSecond(120), mAccumulator(0.0), mEscapeQuits(true),
+      mScreenFadeValue(1.f), mScreenFadeTarget(1.f), mScreenFading(false), mScreenFadeSpeed(1.f),
+      mFadeShader(nullptr), mStepSeconds(1.0 / 120.0), mLoadingScreenShown(false), mAspect(Aspect4x3),
+      mAspectDirty(true), mArgc(argc), mArgv(argv), mGpuCheck(true), mRunning(false), mHasFocus(true),
+      mBackgroundLoading(true), mShowCursor(false), mCursorShown(false), mCursorSprite(nullptr)
 {
     Platform::KeepLargeAllocationsApart();
     mLog.Open("log.txt");
@@ -91,7 +90,9 @@ void Core::Init()
     mLog << "Core::Init() Initializing core" << std::endl;
     mConfigManager = std::make_unique<ConfigManager>();
     mConfigManager->Init(this);
-    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs", "records.kvs"}, mLog.Stream(), "Core::Init() ");
+    RemoveWriteLeftovers(".", {"config.cfg", "bindings.cfg", "savegame.kvs", "records.kvs"}, mLog.Stream(),
+                         "Core::Init() ");
+    CheckFolderWritable();
     LoadSettings();
     HandleCommandLine();
 
@@ -133,7 +134,8 @@ void Core::Init()
     if (mWindowIcon.loadFromFile("data/appIcon.png") && mWindowIcon.getSize() == sf::Vector2u(32, 32))
         mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     else
-        mLog << "Core::Init() Window icon data/appIcon.png missing or not 32x32, keeping the default" << std::endl;
+        mLog << "Core::Init() Window icon data/appIcon.png missing or not 32x32, keeping the default"
+             << std::endl;
 
     mScreenCopy.create(mVideoMode.width, mVideoMode.height);
     mWindow.clear(sf::Color(0, 0, 0, 255));
@@ -223,9 +225,11 @@ void Core::PlaceWindow()
     mWindow.setPosition(sf::Vector2i(std::max(0, x), std::max(0, y)));
 }
 
-sf::Vector2u Core::DefaultDisplaySize(unsigned int desktopWidth, unsigned int desktopHeight, std::string* logLine)
+sf::Vector2u Core::DefaultDisplaySize(unsigned int desktopWidth, unsigned int desktopHeight,
+                                      std::string* logLine)
 {
-    const double aspect = static_cast<double>(desktopWidth) / static_cast<double>(std::max(desktopHeight, 1u));
+    const double aspect =
+        static_cast<double>(desktopWidth) / static_cast<double>(std::max(desktopHeight, 1u));
     std::string line;
     sf::Vector2u size;
     if (aspect == 4.0 / 3.0)
@@ -261,11 +265,15 @@ void Core::LoadSettings()
     mLog << line << std::endl;
 
     // Already in ascending byte order of the key names.
-    const std::pair<const char*, int32_t> defaults[] = {
-        {"fullscreen", 0},   {"musicenabled", 1},
-        {"musicvolume", 50}, {"reducemotion", 0}, {"screenheight", static_cast<int32_t>(size.y)},
-        {"screenwidth", static_cast<int32_t>(size.x)}, {"soundenabled", 1},
-        {"soundvolume", 100}, {"vibration", 1}};
+    const std::pair<const char*, int32_t> defaults[] = {{"fullscreen", 0},
+                                                        {"musicenabled", 1},
+                                                        {"musicvolume", 50},
+                                                        {"reducemotion", 0},
+                                                        {"screenheight", static_cast<int32_t>(size.y)},
+                                                        {"screenwidth", static_cast<int32_t>(size.x)},
+                                                        {"soundenabled", 1},
+                                                        {"soundvolume", 100},
+                                                        {"vibration", 1}};
 
     mConfigManager->mFilename = "config.cfg";
     const bool readOk = mConfigManager->ReadConfig();
@@ -276,14 +284,33 @@ void Core::LoadSettings()
     const int32_t width = mConfigManager->GetInt("screenwidth");
     const int32_t height = std::max(mConfigManager->GetInt("screenheight"), 1);
     const double aspect = static_cast<double>(width) / static_cast<double>(height);
-    const bool supported = (aspect == 4.0 / 3.0 && width == 1024) || (aspect == 16.0 / 9.0 && width == 1280) ||
-                           (aspect == 1.6 && width == 1280);
+    const bool supported = (aspect == 4.0 / 3.0 && width == 1024) ||
+                           (aspect == 16.0 / 9.0 && width == 1280) || (aspect == 1.6 && width == 1280);
     if (!supported)
     {
         mConfigManager->SetInt("screenwidth", static_cast<int32_t>(size.x));
         mConfigManager->SetInt("screenheight", static_cast<int32_t>(size.y));
     }
     mConfigManager->SaveConfig();
+}
+
+void Core::CheckFolderWritable()
+{
+    // A read-only or full folder costs the player every change made in this session; say so
+    // once at the start rather than let settings and progress vanish without a word. The game
+    // itself goes on as always: what cannot be written stays in memory.
+    std::string reason;
+    if (FolderAcceptsWrites(".", reason))
+        return;
+    const std::string folder = boost::filesystem::current_path().string();
+    mLog << "Core::CheckFolderWritable() Cannot write in " << folder << ": " << reason
+         << "; settings, key bindings and progress are kept in memory only" << std::endl;
+    Platform::ShowErrorBox("Cannot save",
+                           "Tilvan cannot write in its folder " + folder + " (" + reason + ").\n\n" +
+                               "You can play, but changed settings, key bindings and progress will not be "
+                               "kept, and screenshots cannot be saved.\n\n" +
+                               "Free some disk space or make the folder writable, then start the game again.",
+                           &mLog.Stream());
 }
 
 void Core::HandleCommandLine()

@@ -152,6 +152,8 @@ private:
 
     void Init();
     void LoadSettings();
+    // Tells the player (log, stderr and a message box) when the working folder takes no writes.
+    void CheckFolderWritable();
     void HandleCommandLine();
     void CreateStartupScreens();
     void Loop();

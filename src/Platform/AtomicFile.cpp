@@ -1,11 +1,12 @@
 #include "Platform/AtomicFile.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KV
@@ -123,6 +124,30 @@ std::vector<std::string> RemoveWriteLeftovers(const std::string& folder,
         }
     }
     return removed;
+}
+
+bool FolderAcceptsWrites(const std::string& folder, std::string& reason)
+{
+    const std::string probe = folder + "/.tilvan-write-probe";
+    // A few kilobytes, not one byte: a nearly full disk may still take the smallest write.
+    const std::string bytes(4096, '\n');
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    ::unlink(probe.c_str());
+    if (!ok)
+        reason = std::strerror(error);
+    return ok;
 }
 
 } // namespace KV

@@ -24,4 +24,10 @@ std::vector<std::string> RemoveWriteLeftovers(const std::string& folder,
                                               const std::vector<std::string>& names, std::ostream& log,
                                               const std::string& logPrefix);
 
+// Whether files can be written in `folder` right now: a small probe file is written, forced to
+// the disk and removed. A read-only folder, one without write permission and a full disk all
+// fail here, before the game has anything of the player's to lose. `reason` gets the system's
+// words for the failure.
+bool FolderAcceptsWrites(const std::string& folder, std::string& reason);
+
 } // namespace KV

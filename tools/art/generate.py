@@ -7,6 +7,7 @@ writes
     DIR/pack/<entry>   every image of data/textures.kpk, named as the game asks for it
     DIR/loose/<file>   the loose files of data/: sounds (.wav), music (.ogg), the font
                        "square.ttf" with its licence, and "appIcon.png"
+    DIR/icons/NxN/tilvan.png   the installed desktop icons, from the window icon's recipe
 
 Everything is made from the recipes in tools/art and the data in assets/art with fixed
 seeds: two runs give byte-identical files. No display and no network are needed.
@@ -23,6 +24,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import common as C  # noqa: E402
+
+
+# Sizes of the installed icons in the desktop's hicolor theme.
+ICON_SIZES = (32, 64, 128, 256)
 
 
 def log(msg):
@@ -77,6 +82,9 @@ def main(argv=None):
         errors += write_pack(pack, out, manifest)
         icon = ui.app_icon()
         C.save_png(icon, os.path.join(out, "loose", "appIcon.png"))
+        # The desktop's icons (menu, task bar, software centre) from the same recipe.
+        for size in ICON_SIZES:
+            C.save_png(ui.app_icon(size), os.path.join(out, "icons", "%dx%d" % (size, size), "tilvan.png"))
         copy_font(out)
 
     if args.only != "images":

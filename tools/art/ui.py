@@ -293,10 +293,12 @@ def vignette():
     return img
 
 
-def app_icon():
-    img = C.canvas(32, 32)
+def app_icon(size=32):
+    """Four blocks in a square: the window icon at 32 px, and the desktop's icons at their sizes."""
+    half = size // 2
+    img = C.canvas(size, size)
     for i, n in enumerate(["red", "cyan", "yellow", "orange"]):
-        C.over(img, small_block(n, 16), (i % 2) * 16, (i // 2) * 16)
+        C.over(img, small_block(n, half), (i % 2) * half, (i // 2) * half)
     return img
 
 
