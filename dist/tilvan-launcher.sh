@@ -35,7 +35,7 @@ folder=${base:+$base/tilvan}
 
 # The player's files and the one line the launcher keeps about them (the game's own log.txt
 # starts afresh at every start).
-player_files="config.cfg bindings.cfg savegame.kvs"
+player_files="config.cfg bindings.cfg savegame.kvs records.kvs"
 note() { say "$*"; printf '%s\n' "$*" >>"$folder/launcher.log" 2>/dev/null || true; }
 
 # Settles the folder: created, its data link pointing at this game's data. Fails when the
