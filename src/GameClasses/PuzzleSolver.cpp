@@ -149,8 +149,8 @@ struct Search
                 if (!c.sim->Play(c.move))
                     continue;
                 c.key = KeyOf(*c.sim);
-                if (mOptions.prune && std::any_of(children.begin(), children.end(),
-                                                  [&](const Child& o) { return o.key == c.key; }))
+                // Two moves that leave the same position make one line, not two.
+                if (std::any_of(children.begin(), children.end(), [&](const Child& o) { return o.key == c.key; }))
                     continue;
                 c.colours = c.sim->mBoard.CountColourBlocks();
                 children.push_back(std::move(c));

@@ -21,8 +21,9 @@ public:
     struct Options
     {
         // Distinct winning lines are counted up to this number (a stage with that many is
-        // not much of a puzzle anyway); 1 only asks whether the level can be won.
-        long lineCap = 1000;
+        // not much of a puzzle anyway). 1, the default, only asks whether the level can be won,
+        // which is far cheaper: counting has to search every line to its end.
+        long lineCap = 1;
         // Threads for the moves of the first position; 0: one per processor.
         int threads = 0;
         // Off: the plain search (no pruning, no move ordering), kept to measure the gain.

@@ -1,10 +1,12 @@
 // The level tool: turns the editable level sources into data/levels.dat and refuses levels
 // that are broken, unsolvable or unwinnable.
 //
-//   tilvan_levels build --out FILE [--stats FILE] SOURCE...
+//   tilvan_levels build --out FILE [--stats FILE] [--count-lines] SOURCE...
 //                                              check every level (syntax, limits, Puzzle solver,
 //                                              Arcade scripted player) and write FILE; --stats
-//                                              writes what was measured per level (tab-separated)
+//                                              writes what was measured per level (tab-separated);
+//                                              --count-lines counts each Puzzle's winning lines
+//                                              (up to 1000)
 //   tilvan_levels check SOURCE...              syntax and limits only, no play
 //   tilvan_levels solve SOURCE...              print each Puzzle level's solution
 //   tilvan_levels decompile FILE               print a levels.dat as source text
@@ -76,13 +78,20 @@ int AllowedSlack(int limit)
     return limit / 3;
 }
 
+// Counting every winning line costs about three times the proof itself, so the build proves
+// and the chart and designers (--count-lines, solve) count.
+constexpr long kLineCap = 1000;
+bool gCountLines = false;
+
 bool CheckPuzzle(const SourceLevel& l, bool verbose)
 {
     const auto start = std::chrono::steady_clock::now();
-    const PuzzleSolver::Result r = PuzzleSolver::Solve(l.mRecord);
+    PuzzleSolver::Options options;
+    options.lineCap = gCountLines ? kLineCap : 1;
+    const PuzzleSolver::Result r = PuzzleSolver::Solve(l.mRecord, options);
     const int limit = l.mRecord.limit;
     const std::string where = l.mFile + ":" + std::to_string(l.mLine) + ": puzzle level '" + l.mName + "'";
-    const std::string lines = std::to_string(r.winningLines) + (r.linesCapped ? "+" : "");
+    const std::string lines = !gCountLines ? "-" : std::to_string(r.winningLines) + (r.linesCapped ? "+" : "");
     std::printf("  puzzle %-28s moves %2d  fewest clearing %2d  lines %5s  positions %8ld  %.2fs  %s\n",
                 l.mName.c_str(), limit, r.fewestMoves, lines.c_str(), r.positions, Seconds(start),
                 verbose ? Describe(r.solution).c_str() : "");
@@ -218,7 +227,9 @@ int GeneratePuzzles(uint32_t seed, int moves, int colours, int count, int extras
         quick.lineCap = 1;
         if (!PuzzleSolver::Solve(r, quick).solvable)
             continue;
-        const PuzzleSolver::Result result = PuzzleSolver::Solve(r);
+        PuzzleSolver::Options counting;
+        counting.lineCap = maxLines + 1;
+        const PuzzleSolver::Result result = PuzzleSolver::Solve(r, counting);
         if (!result.solvable || result.fewestMoves != moves || result.winningLines > maxLines)
             continue;
         level.mName = "g" + std::to_string(seed) + "-" + std::to_string(tries) + " positions " +
@@ -410,6 +421,8 @@ int main(int argc, char** argv)
             out = argv[++i];
         else if (a == "--stats" && i + 1 < argc)
             statsOut = argv[++i];
+        else if (a == "--count-lines")
+            gCountLines = true;
         else
             sources.push_back(a);
     }
