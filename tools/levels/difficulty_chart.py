@@ -95,7 +95,8 @@ def main():
     log_max = math.ceil(math.log10(max(positions + [10])))
     panel(draw, 20 + PANEL_H + 60, "Puzzle: drops, winning lines and positions the solver searched", len(puzzle),
           [([p[0] for p in puzzle], GREEN, "drops"), (lines, RED, "winning lines (cap 1000)")],
-          max(10, max(lines + [p[0] for p in puzzle])), "count", right=(positions, BLUE, "positions", log_max))
+          4 * math.ceil(max(10, max(lines + [p[0] for p in puzzle])) / 4), "count",
+          right=(positions, BLUE, "positions", log_max))
     img.save(sys.argv[2])
 
 
