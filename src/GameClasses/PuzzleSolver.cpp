@@ -150,7 +150,8 @@ struct Search
                     continue;
                 c.key = KeyOf(*c.sim);
                 // Two moves that leave the same position make one line, not two.
-                if (std::any_of(children.begin(), children.end(), [&](const Child& o) { return o.key == c.key; }))
+                if (std::any_of(children.begin(), children.end(),
+                                [&](const Child& o) { return o.key == c.key; }))
                     continue;
                 c.colours = c.sim->mBoard.CountColourBlocks();
                 children.push_back(std::move(c));

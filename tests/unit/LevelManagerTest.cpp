@@ -1,6 +1,6 @@
 // Reading "data/levels.dat": whole, damaged and missing files, and the level manager on top.
-#include "GameClasses/ArcadePlayer.h"
 #include "GameClasses/LevelManager.h"
+#include "GameClasses/ArcadePlayer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

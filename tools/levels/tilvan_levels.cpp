@@ -91,7 +91,8 @@ bool CheckPuzzle(const SourceLevel& l, bool verbose)
     const PuzzleSolver::Result r = PuzzleSolver::Solve(l.mRecord, options);
     const int limit = l.mRecord.limit;
     const std::string where = l.mFile + ":" + std::to_string(l.mLine) + ": puzzle level '" + l.mName + "'";
-    const std::string lines = !gCountLines ? "-" : std::to_string(r.winningLines) + (r.linesCapped ? "+" : "");
+    const std::string lines =
+        !gCountLines ? "-" : std::to_string(r.winningLines) + (r.linesCapped ? "+" : "");
     std::printf("  puzzle %-28s moves %2d  fewest clearing %2d  lines %5s  positions %8ld  %.2fs  %s\n",
                 l.mName.c_str(), limit, r.fewestMoves, lines.c_str(), r.positions, Seconds(start),
                 verbose ? Describe(r.solution).c_str() : "");
