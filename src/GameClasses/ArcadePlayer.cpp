@@ -5,10 +5,8 @@
 namespace KV
 {
 
-namespace
-{
 // Higher is better: blocks destroyed first, then a low, even well.
-long Evaluate(const LevelSimulation& before, const LevelSimulation& after)
+long ArcadePlayer::Evaluate(const LevelSimulation& before, const LevelSimulation& after)
 {
     if (after.mBoard.mResult == 1)
         return LONG_MIN / 2;
@@ -43,7 +41,6 @@ long Evaluate(const LevelSimulation& before, const LevelSimulation& after)
     score -= highest >= 9 ? 5000 : 0;
     return score;
 }
-} // namespace
 
 ArcadePlayer::Result ArcadePlayer::Play(const LevelRecord& level, uint32_t seed)
 {

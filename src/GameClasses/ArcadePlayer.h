@@ -22,6 +22,8 @@ public:
     };
 
     static Result Play(const LevelRecord& level, uint32_t seed);
+    // How good the well after a move looks: blocks destroyed first, then a low, even well.
+    static long Evaluate(const LevelSimulation& before, const LevelSimulation& after);
 };
 
 } // namespace KV

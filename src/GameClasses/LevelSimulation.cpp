@@ -32,7 +32,8 @@ LevelSimulation::LevelSimulation(const LevelRecord& level, int mode, uint32_t se
 }
 
 LevelSimulation::LevelSimulation(const LevelSimulation& other)
-    : mRandom(other.mRandom), mBoard(other.mBoard, &mModel, &mRandom), mUpdates(other.mUpdates)
+    : mRulesOnly(other.mRulesOnly), mRandom(other.mRandom), mBoard(other.mBoard, &mModel, &mRandom),
+      mUpdates(other.mUpdates)
 {
     CopyModel(other.mModel, mModel);
 }
@@ -45,12 +46,36 @@ LevelSimulation::LevelSimulation(const GameBoard& board, const GameModel& model,
     mBoard.mPaused = false;
 }
 
+void LevelSimulation::Step()
+{
+    ++mUpdates;
+    if (!mRulesOnly)
+    {
+        mBoard.FixedUpdate();
+        return;
+    }
+    // GameBoard::FixedUpdate in its order, without the idle looks.
+    mBoard.TutorialTrigger();
+    if (mBoard.mSplitPhase < 3.14159265f)
+        mBoard.mSplitPhase += 0.048332196f;
+    if (mBoard.mResult == 0)
+        mBoard.LoseTest();
+    mBoard.SwapStep();
+    mBoard.ShakeStep();
+    if (!mBoard.mPaused)
+        mBoard.PhysicsStep();
+    mBoard.ShownScoreStep();
+    if (mModel.mGameMode == Arcade)
+        mBoard.ArcadeClockStep();
+    else
+        mBoard.PuzzleResultStep();
+}
+
 bool LevelSimulation::Settle(int maxUpdates)
 {
     for (int i = 0; i < maxUpdates; ++i)
     {
-        mBoard.FixedUpdate();
-        ++mUpdates;
+        Step();
         if (mBoard.mResult != 0)
             return true;
         // After the last Puzzle move the game itself decides, once the shake has calmed down.
@@ -65,8 +90,7 @@ void LevelSimulation::Wait(int updates)
 {
     for (int i = 0; i < updates && mBoard.mResult == 0; ++i)
     {
-        mBoard.FixedUpdate();
-        ++mUpdates;
+        Step();
     }
 }
 
@@ -81,8 +105,7 @@ bool LevelSimulation::Play(const PlayerMove& move)
         mBoard.Swap();
         while (mBoard.mSwapTimer > 0.f)
         {
-            mBoard.FixedUpdate();
-            ++mUpdates;
+            Step();
         }
     }
     if (!mBoard.Drop())

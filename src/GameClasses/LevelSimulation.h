@@ -44,9 +44,17 @@ public:
     std::string StateKey() const;
 
     GameModel mModel;
+    // Set by the Puzzle solver: the blocks' idle looks (blinks, pulses, frame animations) are
+    // skipped, which saves a fifth of its time. They only draw on the generator, and a Puzzle's
+    // pieces are all scripted, so the well plays out the same; the level tool replays every
+    // line the solver finds on the full update to make sure.
+    bool mRulesOnly = false;
     std::mt19937 mRandom;
     GameBoard mBoard;
     long mUpdates = 0; // fixed updates run so far (120 per second of play)
+
+private:
+    void Step();
 };
 
 } // namespace KV

@@ -11,15 +11,38 @@ namespace KV
 // Proves Puzzle levels on the real rules. The player may wait for the well to rest between
 // drops, so a move is a selector column and whether to swap; the pieces are scripted, so the
 // game is deterministic and a search over moves settles the question.
+//
+// The search remembers every position it has judged (a transposition table keyed by the well,
+// the preview row and the counters), tries the moves that leave the fewest colour blocks
+// first, and gives up on a position as soon as some colour can no longer make a group of four
+// with the pieces still to come. The moves of the first position are shared out over threads.
 class PuzzleSolver
 {
 public:
+    struct Options
+    {
+        // Distinct winning lines are counted up to this number (a stage with that many is
+        // not much of a puzzle anyway). 1, the default, only asks whether the level can be won,
+        // which is far cheaper: counting has to search every line to its end.
+        long lineCap = 1;
+        // Threads for the moves of the first position; 0: one per processor.
+        int threads = 0;
+        // Off: the plain search (no pruning, no move ordering), kept to measure the gain.
+        bool prune = true;
+        // Skip the blocks' idle looks while searching (see LevelSimulation::mRulesOnly).
+        bool rulesOnly = true;
+    };
+
     struct Result
     {
         bool solvable = false; // some sequence of exactly `limit` drops wins the level
         int fewestMoves = 0;   // fewest drops after which the well holds no colour block (0: none found)
-        std::vector<PlayerMove> solution; // a winning sequence of `limit` drops
+        std::vector<PlayerMove> solution; // the first winning sequence of `limit` drops in move order
         long positions = 0;               // moves simulated
+        // Winning lines of `limit` drops that differ in some position along the way (two moves
+        // that leave the same position count once), up to Options::lineCap.
+        long winningLines = 0;
+        bool linesCapped = false; // the count reached the cap
     };
 
     // How a search from a running game ended.
@@ -48,9 +71,10 @@ public:
     // set from outside (the cancel flag) while this runs on another thread.
     static FromResult SolveFrom(const LevelSimulation& position, const Limits& limits);
 
-    // Searches with iterative deepening: first the fewest drops that clear the well (exhaustive
-    // below that number), then a full winning sequence of the level's own move count.
-    static Result Solve(const LevelRecord& level);
+    // Finds the fewest drops that clear the well (exhaustive below that number), counts the
+    // winning lines of the level's own move count and picks one of them.
+    static Result Solve(const LevelRecord& level, const Options& options);
+    static Result Solve(const LevelRecord& level) { return Solve(level, Options{}); }
     // Plays a sequence on a fresh level and tells whether the game itself declares it won.
     static bool Replay(const LevelRecord& level, const std::vector<PlayerMove>& moves);
 };

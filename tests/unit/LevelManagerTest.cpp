@@ -1,5 +1,6 @@
 // Reading "data/levels.dat": whole, damaged and missing files, and the level manager on top.
 #include "GameClasses/LevelManager.h"
+#include "GameClasses/ArcadePlayer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,15 +161,22 @@ TEST(LevelManager, ShippedLevelFileHoldsBothModesWithARisingCurve)
     ASSERT_TRUE(boost::filesystem::exists(path)) << path;
     LevelManager m;
     m.LoadLevels(path);
-    ASSERT_GE(m.GetLevelCount(Arcade), 20);
+    ASSERT_GE(m.GetLevelCount(Arcade), 30);
     ASSERT_GE(m.GetLevelCount(Puzzle), 20);
-    // Arcade asks for more blocks per second, Puzzle for more moves, level by level.
-    for (int i = 1; i < m.GetLevelCount(Arcade); ++i)
+    // Arcade grows harder as the scripted player measures it: the share of the clock it has
+    // left falls from the first stage over the series to the last (a sample, one seed).
+    const int n = m.GetLevelCount(Arcade);
+    double previous = 101.0;
+    for (int i : {0, n / 3, 2 * n / 3, n - 1})
     {
-        const LevelRecord* a = m.GetLevel(Arcade, i - 1);
-        const LevelRecord* b = m.GetLevel(Arcade, i);
-        EXPECT_GE(b->destroyCount * a->limit, a->destroyCount * b->limit) << "arcade level " << i + 1;
+        const LevelRecord* level = m.GetLevel(Arcade, i);
+        const ArcadePlayer::Result r = ArcadePlayer::Play(*level, 1);
+        ASSERT_TRUE(r.won) << "arcade level " << i + 1;
+        const double share = 100.0 * r.timeLeft / level->limit;
+        EXPECT_LT(share, previous) << "arcade level " << i + 1;
+        previous = share;
     }
+    // Puzzle asks for more moves, level by level.
     for (int i = 1; i < m.GetLevelCount(Puzzle); ++i)
         EXPECT_GE(m.GetLevel(Puzzle, i)->limit, m.GetLevel(Puzzle, i - 1)->limit) << "puzzle level " << i + 1;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace KV;
 
 namespace
@@ -182,4 +184,73 @@ TEST(PuzzleSolver, FindsTheWinningDropAndTheFewestMoves)
     level.spawnGrid[10 * 6 + 0] = TypeCyan;
     r = PuzzleSolver::Solve(level);
     EXPECT_FALSE(r.solvable);
+}
+
+// The solver's count of winning lines must be what trying every sequence of drops gives, with
+// lines told apart by the positions they pass through (two drops that leave the same position
+// are one), and the pruned, ordered, threaded search must agree with the plain one.
+TEST(PuzzleSolver, CountsTheWinningLinesEveryDropSequenceGives)
+{
+    std::vector<SourceLevel> levels;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(LevelSource::Parse(kGood, "levels.txt", levels, errors));
+    LevelRecord oneDrop = levels[1].mRecord;
+    // Two drops: a red pair and a cyan pair to put on their halves of the floor, with a spare
+    // red and cyan among the pieces, so that more than one line wins.
+    LevelRecord twoDrops = oneDrop;
+    twoDrops.limit = 2;
+    twoDrops.initialBoard.fill(kEmptyCell);
+    twoDrops.spawnGrid.fill(kEmptyCell);
+    const char* floor = "RR..CC";
+    const char* preview = "RRCCRC";
+    const char* queue = "CRFFFF";
+    for (int c = 0; c < 6; ++c)
+    {
+        twoDrops.initialBoard[10 * 6 + c] = LevelSource::CodeOf(floor[c]);
+        twoDrops.spawnGrid[10 * 6 + c] = LevelSource::CodeOf(preview[c]);
+        twoDrops.spawnGrid[9 * 6 + c] = LevelSource::CodeOf(queue[c]);
+    }
+    twoDrops.colourFlags = {1, 1, 0, 0};
+
+    for (const LevelRecord& level : {oneDrop, twoDrops})
+    {
+        // Every sequence of the ten moves, played out; the winning ones by their positions.
+        std::set<std::vector<std::string>> winning;
+        const int moves = level.limit;
+        int sequences = 1;
+        for (int i = 0; i < moves; ++i)
+            sequences *= 10;
+        for (int n = 0; n < sequences; ++n)
+        {
+            LevelSimulation sim(level, Puzzle, 1);
+            sim.Settle();
+            std::vector<std::string> path;
+            bool played = true;
+            for (int i = 0, code = n; i < moves && played; ++i, code /= 10)
+            {
+                played = sim.Play(PlayerMove{code % 10 / 2, code % 2 == 1});
+                path.push_back(sim.StateKey());
+            }
+            sim.Settle();
+            if (played && sim.mBoard.mResult == 2)
+                winning.insert(path);
+        }
+        ASSERT_FALSE(winning.empty()) << "the level of " << moves << " drops must be winnable";
+        for (bool prune : {false, true})
+            for (int threads : {1, 2})
+            {
+                PuzzleSolver::Options options;
+                options.lineCap = 1000;
+                options.prune = prune;
+                options.threads = threads;
+                const PuzzleSolver::Result r = PuzzleSolver::Solve(level, options);
+                EXPECT_EQ(r.winningLines, static_cast<long>(winning.size()))
+                    << moves << " drops, prune " << prune << ", threads " << threads;
+                EXPECT_FALSE(r.linesCapped);
+                EXPECT_TRUE(PuzzleSolver::Replay(level, r.solution));
+            }
+        PuzzleSolver::Options capped;
+        capped.lineCap = 1;
+        EXPECT_EQ(PuzzleSolver::Solve(level, capped).winningLines, 1);
+    }
 }
