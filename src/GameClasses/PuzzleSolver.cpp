@@ -160,6 +160,9 @@ struct Search
                 // Swapping two pieces of one type changes nothing.
                 if (swap && a && b && a->mType == b->mType)
                     continue;
+                // A hint's budget counts every move simulated, so it stops before the next one.
+                if (MustStop())
+                    return children;
                 Child c;
                 c.sim = std::make_unique<LevelSimulation>(sim);
                 c.move = PlayerMove{column, swap != 0};
