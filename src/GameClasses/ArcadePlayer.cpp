@@ -6,6 +6,28 @@ namespace KV
 {
 
 // Higher is better: blocks destroyed first, then a low, even well.
+bool ArcadePlayer::BestMove(const LevelSimulation& game, PlayerMove& move)
+{
+    long best = LONG_MIN;
+    bool any = false;
+    for (int column = 0; column < 5; ++column)
+        for (int swap = 0; swap < 2; ++swap)
+        {
+            LevelSimulation trial(game);
+            const PlayerMove candidate{column, swap != 0};
+            if (!trial.Play(candidate))
+                continue;
+            const long value = Evaluate(game, trial);
+            if (!any || value > best)
+            {
+                best = value;
+                move = candidate;
+                any = true;
+            }
+        }
+    return any;
+}
+
 long ArcadePlayer::Evaluate(const LevelSimulation& before, const LevelSimulation& after)
 {
     if (after.mBoard.mResult == 1)
@@ -51,25 +73,8 @@ ArcadePlayer::Result ArcadePlayer::Play(const LevelRecord& level, uint32_t seed)
     // A bound far beyond any time limit: 2000 moves.
     while (game.mBoard.mResult == 0 && result.moves < 2000)
     {
-        long best = LONG_MIN;
         PlayerMove bestMove;
-        bool any = false;
-        for (int column = 0; column < 5; ++column)
-            for (int swap = 0; swap < 2; ++swap)
-            {
-                LevelSimulation trial(game);
-                const PlayerMove move{column, swap != 0};
-                if (!trial.Play(move))
-                    continue;
-                const long value = Evaluate(game, trial);
-                if (!any || value > best)
-                {
-                    best = value;
-                    bestMove = move;
-                    any = true;
-                }
-            }
-        if (!any)
+        if (!BestMove(game, bestMove))
         {
             // Every pair is blocked: wait a little for the well to change.
             game.Wait(60);

@@ -24,6 +24,9 @@ public:
     static Result Play(const LevelRecord& level, uint32_t seed);
     // How good the well after a move looks: blocks destroyed first, then a low, even well.
     static long Evaluate(const LevelSimulation& before, const LevelSimulation& after);
+    // The playable move that Evaluate likes best (the first of equals), or false when every
+    // pair is blocked.
+    static bool BestMove(const LevelSimulation& game, PlayerMove& move);
 };
 
 } // namespace KV

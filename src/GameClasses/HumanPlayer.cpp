@@ -2,8 +2,6 @@
 
 #include "GameClasses/ArcadePlayer.h"
 
-#include <climits>
-
 namespace KV
 {
 
@@ -27,24 +25,8 @@ HumanPlayer::Result HumanPlayer::Play(const LevelRecord& level, uint32_t seed, c
         if (std::uniform_int_distribution<int>(0, 99)(mind) < options.randomPercent)
             target = PlayerMove{std::uniform_int_distribution<int>(0, 4)(mind),
                                 std::uniform_int_distribution<int>(0, 1)(mind) == 1};
-        else
-        {
-            long best = LONG_MIN;
-            for (int column = 0; column < 5; ++column)
-                for (int swap = 0; swap < 2; ++swap)
-                {
-                    LevelSimulation trial(game);
-                    const PlayerMove move{column, swap != 0};
-                    if (!trial.Play(move))
-                        continue;
-                    const long value = ArcadePlayer::Evaluate(game, trial);
-                    if (target.column < 0 || value > best)
-                    {
-                        best = value;
-                        target = move;
-                    }
-                }
-        }
+        else if (!ArcadePlayer::BestMove(game, target))
+            target.column = -1;
         if (target.column < 0)
         {
             pause(); // every pair blocked: look again in a moment
