@@ -134,6 +134,9 @@ private:
     void DrawPreview(sf::RenderWindow& window);
     void DrawBlocks(sf::RenderWindow& window);
     void DrawHudTexts();
+    // One shadowed HUD caption centred on a layout point; it shakes with the HUD.
+    void DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
+                     const sf::Vector2f& at, const sf::Color& colour, float shadowOffset);
     void DrawPostEffects(sf::RenderWindow& window);
     void DrawBlock(sf::RenderWindow& window, const Block& block, const sf::Vector2f& position,
                    float intensity);

@@ -121,25 +121,30 @@ void GameMain::DrawBlocks(sf::RenderWindow& window)
     mBlockSprite.setScale(1.f, 1.f);
 }
 
+void GameMain::DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
+                           const sf::Vector2f& at, const sf::Color& colour, float shadowOffset)
+{
+    const sf::Vector2f shift(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
+    TextParams p;
+    p.color = colour;
+    p.shadowColor = sf::Color(0, 0, 0, 170);
+    p.shadowOffset = shadowOffset;
+    p.size = size;
+    p.originX = 0.5f;
+    p.originY = 0.5f;
+    const sf::Vector2f window = LayoutToWindow(at + shift);
+    p.x = window.x;
+    p.y = window.y;
+    DrawShadowText(font, caption, p);
+}
+
 void GameMain::DrawHudTexts()
 {
     if (!mFont || !mFont->mLoaded)
         return;
     const sf::Font& font = *mFont->mAsset;
-    const sf::Vector2f shift(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
-    auto text = [&](const std::string& caption, unsigned int size, float x, float y)
-    {
-        TextParams p;
-        p.color = sf::Color(255, 255, 255, 255);
-        p.shadowColor = sf::Color(0, 0, 0, 170);
-        p.shadowOffset = 3.f;
-        p.size = size;
-        p.originX = 0.5f;
-        p.originY = 0.5f;
-        const sf::Vector2f at = LayoutToWindow(sf::Vector2f(x, y) + shift);
-        p.x = at.x;
-        p.y = at.y;
-        DrawShadowText(font, caption, p);
+    auto text = [&](const std::string& caption, unsigned int size, float x, float y) {
+        DrawHudText(font, caption, size, {x, y}, sf::Color(255, 255, 255, 255), 3.f);
     };
     const GameCore& model = *mGameCore;
     if (model.mGameMode == Arcade)

@@ -140,20 +140,9 @@ void GameMain::DrawPuzzleHelp(sf::RenderWindow& window)
     if (!mFont || !mFont->mLoaded || mGameCore->mGameMode != Puzzle)
         return;
     const sf::Font& font = *mFont->mAsset;
-    const sf::Vector2f shift(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
     auto text = [&](const std::string& caption, unsigned int size, float x, float y, const sf::Color& colour)
     {
-        TextParams p;
-        p.color = colour;
-        p.shadowColor = sf::Color(0, 0, 0, 170);
-        p.shadowOffset = 2.f;
-        p.size = size;
-        p.originX = 0.5f;
-        p.originY = 0.5f;
-        const sf::Vector2f at = LayoutToWindow(sf::Vector2f(x, y) + shift);
-        p.x = at.x;
-        p.y = at.y;
-        DrawShadowText(font, caption, p);
+        DrawHudText(font, caption, size, {x, y}, colour, 2.f);
     };
     const sf::Color white(255, 255, 255, 255);
     const sf::Color soft(190, 225, 245, 255);
