@@ -26,14 +26,25 @@ void Animation::SetSheet(unsigned int sheetWidth, unsigned int sheetHeight)
 void Animation::AddSequence(const std::string& name, uint16_t start, uint16_t end, uint16_t frameDuration,
                             const std::string& followUp)
 {
+    if (!mSequences)
+        mSequences = std::make_shared<std::map<std::string, AnimSequence>>();
+    else if (mSequences.use_count() > 1)
+        mSequences = std::make_shared<std::map<std::string, AnimSequence>>(*mSequences);
     // The first definition of a name stays.
-    mSequences.emplace(name, AnimSequence{start, end, frameDuration, followUp});
+    mSequences->emplace(name, AnimSequence{start, end, frameDuration, followUp});
+}
+
+const std::map<std::string, AnimSequence>& Animation::Sequences() const
+{
+    static const std::map<std::string, AnimSequence> kNone;
+    return mSequences ? *mSequences : kNone;
 }
 
 void Animation::PlaySequence(const std::string& name)
 {
-    auto it = mSequences.find(name);
-    if (it == mSequences.end())
+    const auto& sequences = Sequences();
+    auto it = sequences.find(name);
+    if (it == sequences.end())
     {
         mPlaying = false;
         return;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace KV
@@ -40,6 +41,8 @@ public:
     void Update(double elapsedMs);
 
     bool IsPlaying() const { return mPlaying; }
+    // The named runs of frames, as added.
+    const std::map<std::string, AnimSequence>& Sequences() const;
     const std::string& CurrentSequence() const { return mCurrentName; }
 
     // The step clock: milliseconds since the last frame step or sequence start.
@@ -52,7 +55,6 @@ public:
     uint16_t mColumns = 0;
     uint16_t mFrameDuration = 0;
     std::string mFollowUp;
-    std::map<std::string, AnimSequence> mSequences;
 
     // What a sprite would show: the sheet (once set), its current texture rectangle, the
     // origin and the scale.
@@ -65,6 +67,9 @@ public:
 private:
     void ShowCurrentFrame();
     std::string mCurrentName;
+    // Every block of a type has the same runs, and the searches copy blocks by the million:
+    // copies share one table, which is copied only when a run is added to a shared one.
+    std::shared_ptr<std::map<std::string, AnimSequence>> mSequences;
 };
 
 } // namespace KV

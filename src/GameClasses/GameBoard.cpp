@@ -35,6 +35,7 @@ GameBoard::GameBoard(const GameBoard& other, GameModel* model, std::mt19937* ran
       mSplitOffsets(other.mSplitOffsets), mSheetSizes(other.mSheetSizes), mModel(model), mRandom(random),
       mMessages(nullptr)
 {
+    mRecordUndo = other.mRecordUndo;
     mBlocks.reserve(other.mBlocks.size());
     for (const auto& b : other.mBlocks)
         mBlocks.push_back(std::make_unique<Block>(*b));
@@ -269,7 +270,7 @@ bool GameBoard::Drop()
         if (b->mRect.top < kCell && (column == mSelectorColumn || column == mSelectorColumn + 1))
             return false;
     }
-    if (mModel->mGameMode == Puzzle)
+    if (mModel->mGameMode == Puzzle && mRecordUndo)
     {
         auto step = std::make_unique<UndoStep>();
         step->random = *mRandom;

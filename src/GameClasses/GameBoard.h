@@ -92,6 +92,9 @@ public:
     };
     UndoResult Undo();
     std::size_t UndoDepth() const { return mUndoSteps.size(); }
+    // Off in the searches (solver, hint, level tools): they never take a drop back, and the
+    // snapshot of the whole well at every drop was a seventh of their time.
+    bool mRecordUndo = true;
 
     // One fixed update of the rules, in the game's order: tutorial trigger, colour-split phase,
     // lose test, idle behaviour, swap, shake decay, physics, shown score, clock and results.

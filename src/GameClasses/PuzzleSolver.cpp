@@ -271,11 +271,13 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelRecord& level, const Options
     Result result;
     LevelSimulation start(level, Puzzle, 1);
     start.mRulesOnly = options.rulesOnly;
+    start.mBoard.mRecordUndo = false;
     start.Settle();
     const int limit = level.limit;
     if (limit < 1)
         return result;
     Search search(options, limit);
+    search.mMaxPositions = options.maxPositions;
     // Fewer drops than the limit: only whether the well can be emptied, so one line is enough.
     for (int depth = 1; depth < limit && result.fewestMoves == 0; ++depth)
         if (search.CountFromStart(start, depth, Goal::Clear, 1) > 0)
@@ -291,6 +293,7 @@ PuzzleSolver::Result PuzzleSolver::Solve(const LevelRecord& level, const Options
             result.fewestMoves = limit;
     }
     result.positions = search.mPositions.load();
+    result.outOfBudget = search.mStopped;
     return result;
 }
 
@@ -299,6 +302,7 @@ PuzzleSolver::FromResult PuzzleSolver::SolveFrom(const LevelSimulation& position
     FromResult result;
     LevelSimulation start(position);
     start.mRulesOnly = true;
+    start.mBoard.mRecordUndo = false;
     start.Settle();
     const int left = start.mModel.mMovesLeft;
     if (start.mBoard.mResult != 0 || left < 1)

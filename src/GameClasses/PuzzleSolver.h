@@ -31,6 +31,9 @@ public:
         bool prune = true;
         // Skip the blocks' idle looks while searching (see LevelSimulation::mRulesOnly).
         bool rulesOnly = true;
+        // Moves simulated before the search gives up (0: no limit). The level generators use
+        // it to drop proposals that would take the build too long to prove.
+        long maxPositions = 0;
     };
 
     struct Result
@@ -43,6 +46,7 @@ public:
         // that leave the same position count once), up to Options::lineCap.
         long winningLines = 0;
         bool linesCapped = false; // the count reached the cap
+        bool outOfBudget = false; // Options::maxPositions was reached: nothing above is proven
     };
 
     // How a search from a running game ended.

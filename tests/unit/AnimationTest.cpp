@@ -50,7 +50,7 @@ TEST(Animation, SequencesStopAndIgnoreRedefinitionAndUnknownNames)
     a.AddSequence("death", 75, 109, 18, "");
     a.AddSequence("glow", 1, 49, 40, "idle");
     a.AddSequence("glow", 60, 70, 10, ""); // ignored: the first definition stays
-    EXPECT_EQ(a.mSequences.at("glow").mStart, 1);
+    EXPECT_EQ(a.Sequences().at("glow").mStart, 1);
     a.PlaySequence("death");
     int steps = 0;
     while (a.IsPlaying() && steps++ < 500)

@@ -32,7 +32,7 @@ TEST(GameBoard, BlockFactorySetsKindsAndSequences)
         auto b = w.board.CreateBlock(c.type, Colour);
         EXPECT_EQ(b->mKind, c.kind) << "type " << c.type;
         std::vector<std::string> names;
-        for (const auto& s : b->mAnimation->mSequences)
+        for (const auto& s : b->mAnimation->Sequences())
             names.push_back(s.first);
         EXPECT_EQ(names, c.sequences) << "type " << c.type;
         EXPECT_EQ(b->mAnimation->IsPlaying(), !c.sequences.empty());

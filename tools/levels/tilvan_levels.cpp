@@ -12,6 +12,10 @@
 //   tilvan_levels decompile FILE               print a levels.dat as source text
 //   tilvan_levels generate-puzzle SEED MOVES COLOURS COUNT EXTRAS SPECIAL%
 //                                              propose Puzzle levels (a designer's helper)
+//   tilvan_levels generate-backwards SEED MOVES COLOURS COUNT MAXLINES [MAXPOSITIONS [MAXBLOCKS]] [own-decoys] [verbose]
+//                                              propose long Puzzle levels built backwards from
+//                                              a line of drops
+#include "BackwardGenerator.h"
 #include "GameClasses/ArcadePlayer.h"
 #include "GameClasses/HumanPlayer.h"
 #include "GameClasses/LevelSource.h"
@@ -445,6 +449,32 @@ int main(int argc, char** argv)
         return GenerateFromLines(static_cast<uint32_t>(std::stoul(sources[0])), std::stoi(sources[1]),
                                  std::stoi(sources[2]), std::stoi(sources[3]), std::stoi(sources[4]),
                                  std::stol(sources[5]));
+    }
+    if (command == "generate-backwards")
+    {
+        BackwardOptions o;
+        for (bool more = true; more && !sources.empty();)
+        {
+            more = false;
+            if (sources.back() == "own-decoys" || sources.back() == "verbose")
+            {
+                (sources.back() == "verbose" ? o.verbose : o.decoysOwnColour) = true;
+                sources.pop_back();
+                more = true;
+            }
+        }
+        if (sources.size() < 5 || sources.size() > 7)
+            return Usage();
+        o.seed = static_cast<uint32_t>(std::stoul(sources[0]));
+        o.moves = std::stoi(sources[1]);
+        o.colours = std::clamp(std::stoi(sources[2]), 1, 4);
+        o.count = std::stoi(sources[3]);
+        o.maxLines = std::stol(sources[4]);
+        if (sources.size() > 5)
+            o.maxPositions = std::stol(sources[5]);
+        if (sources.size() > 6)
+            o.maxWellBlocks = std::stoi(sources[6]);
+        return GenerateBackwards(o);
     }
     if (command == "decompile")
     {
