@@ -20,6 +20,11 @@ void GameModel::RecordWin()
     result.limit = mCurrentLevel ? mCurrentLevel->limit : 0;
     result.undos = mUndosUsed;
     result.hints = mHintsUsed;
+    if (const ArcadeStarGoal* goal = mGameMode == Arcade ? mStarGoals.Arcade(mLevelIndex) : nullptr)
+    {
+        result.threeStarTime = goal->three;
+        result.twoStarTime = goal->two;
+    }
     mLastUpdate = mRecords.Submit(result);
     mHasLastUpdate = true;
     if (mLastUpdate.improved && mRecordStore)

@@ -1,7 +1,9 @@
 #include "GameClasses/LevelManager.h"
 
 #include <cassert>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 namespace KV
 {
@@ -17,6 +19,26 @@ void LevelManager::LoadLevels(const std::string& path)
     mLoader = std::make_unique<LevelLoader>(path, mLevelLog);
     mLoader->LoadLevels();
     mLevelsLoaded = true;
+    LoadStarGoals(path);
+}
+
+void LevelManager::LoadStarGoals(const std::string& levelsPath)
+{
+    const std::size_t slash = levelsPath.find_last_of('/');
+    const std::string path =
+        (slash == std::string::npos ? std::string() : levelsPath.substr(0, slash + 1)) + StarGoals::kFileName;
+    mStarGoals.mArcade.clear();
+    // No file is no goals: a level file of its own (a test's, a designer's) plays by the shares
+    // of the clock without a word. A damaged one is worth a line in the log.
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return;
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string why;
+    if (!mStarGoals.Decode(text.str(), why) && mLevelLog)
+        *mLevelLog << "LevelManager::LoadStarGoals() Damaged star goals file " << path << " (" << why
+                   << "); Arcade stars go by shares of the clock" << std::endl;
 }
 
 void LevelManager::UseLevels(std::vector<LevelRecord> arcade, std::vector<LevelRecord> puzzle)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameClasses/LevelLoader.h"
+#include "GameClasses/StarGoals.h"
 
 #include <array>
 #include <iosfwd>
@@ -17,10 +18,14 @@ public:
     LevelManager() = default;
     virtual ~LevelManager();
 
-    // Loads the file once; later calls do nothing, whatever path they pass.
+    // Loads the file once; later calls do nothing, whatever path they pass. The Arcade star
+    // goals are read from StarGoals::kFileName in the same folder.
     void LoadLevels(const std::string& path);
     // Uses lists made in memory (the level tools and tests); counts as loaded.
     void UseLevels(std::vector<LevelRecord> arcade, std::vector<LevelRecord> puzzle);
+    // The goals file next to `levelsPath`; a missing one leaves no goals, a damaged one is logged
+    // and leaves none either.
+    void LoadStarGoals(const std::string& levelsPath);
     int GetLevelCount() const;
     int GetLevelCount(int mode) const;
     // The record of that mode at that index; null when there is none.
@@ -39,6 +44,7 @@ public:
     bool mLevelsLoaded = false;
     // Where the loader reports a damaged file; the game model points it at the log.
     std::ostream* mLevelLog = nullptr;
+    StarGoals mStarGoals;
 };
 
 } // namespace KV

@@ -29,6 +29,8 @@ int32_t StageRecords::Stars(const StageResult& result)
 {
     if (result.mode == Arcade)
     {
+        if (result.threeStarTime > 0)
+            return result.timeLeft >= result.threeStarTime ? 3 : result.timeLeft >= result.twoStarTime ? 2 : 1;
         if (result.limit <= 0)
             return 3;
         const float share = static_cast<float>(result.timeLeft) / static_cast<float>(result.limit);

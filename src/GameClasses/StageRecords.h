@@ -27,6 +27,9 @@ struct StageResult
     int32_t limit = 0; // the stage's clock (Arcade) or drops (Puzzle)
     int32_t undos = 0;
     int32_t hints = 0;
+    // Arcade: the stage's own goals in seconds left (see StarGoals); 0 uses shares of the clock.
+    int32_t threeStarTime = 0;
+    int32_t twoStarTime = 0;
 };
 
 // The personal records of every stage won so far, with their stars, and their text form (the
@@ -36,7 +39,8 @@ class StageRecords
 {
 public:
     static constexpr int kVersion = 1;
-    // Arcade stars by the share of the stage's clock left at the win.
+    // Arcade stars by the share of the stage's clock left at the win, for a stage without
+    // goals of its own.
     static constexpr float kThreeStarShare = 0.5f;
     static constexpr float kTwoStarShare = 0.2f;
 
@@ -50,7 +54,7 @@ public:
         bool improved = false; // a previous record was beaten (or the first one set)
     };
 
-    // Stars for a win: Arcade by the time left against the clock; Puzzle 3 without any help,
+    // Stars for a win: Arcade by the time left against the stage's goals (or its clock); Puzzle 3 without any help,
     // 2 with one undo and no hint, 1 otherwise.
     static int32_t Stars(const StageResult& result);
 

@@ -2,6 +2,8 @@
 // written and read back, a damaged file set aside without stopping play, and the save game's
 // bytes unchanged beside it.
 #include "GameClasses/StageRecords.h"
+#include "GameClasses/GameModel.h"
+#include "GameClasses/StarGoals.h"
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/RecordsFile.h"
@@ -9,6 +11,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace KV;
 using namespace KV::test;
@@ -46,6 +50,107 @@ TEST(StageRecords, StarsByTimeLeftOrHelpTaken)
         EXPECT_EQ(StageRecords::Stars(c.result), c.stars)
             << (c.result.mode == Arcade ? "arcade" : "puzzle") << " time " << c.result.timeLeft << " undos "
             << c.result.undos << " hints " << c.result.hints;
+}
+
+TEST(StageRecords, ArcadeStarsByTheStagesOwnGoals)
+{
+    struct Case
+    {
+        int timeLeft;
+        int stars;
+    } cases[] = {{9, 3}, {5, 3}, {4, 2}, {2, 2}, {1, 1}, {0, 1}};
+    for (const Case& c : cases)
+    {
+        StageResult r = Result(Arcade, 29, 0, c.timeLeft, 64);
+        r.threeStarTime = 5;
+        r.twoStarTime = 2;
+        EXPECT_EQ(StageRecords::Stars(r), c.stars) << "time left " << c.timeLeft;
+    }
+    // The game hands the stage's goals to a win: 5 s left of 64 is three stars here, one by
+    // the share of the clock.
+    GameModel model;
+    LevelRecord stage;
+    stage.limit = 64;
+    model.UseLevels({stage}, {});
+    model.mGameMode = Arcade;
+    model.mCurrentLevel = model.GetLevel(Arcade, 0);
+    model.mStarGoals.mArcade[0] = ArcadeStarGoal{5, 2};
+    model.mTimeLeft = 5;
+    model.RecordWin();
+    EXPECT_EQ(model.mLastUpdate.stars, 3);
+    model.mStarGoals.mArcade.clear();
+    model.RecordWin();
+    EXPECT_EQ(model.mLastUpdate.stars, 1);
+
+    // A goal set from a wide margin asks for about what the shares of the clock did.
+    const ArcadeStarGoal first = StarGoals::FromScriptedMargin(55.2);
+    EXPECT_EQ(first.three, 28);
+    EXPECT_EQ(first.two, 11);
+    // A margin of a second or two still leaves three distinct steps.
+    const ArcadeStarGoal thin = StarGoals::FromScriptedMargin(1.0);
+    EXPECT_EQ(thin.two, 1);
+    EXPECT_EQ(thin.three, 2);
+}
+
+TEST(StageRecords, StarGoalsFileReadAndRefused)
+{
+    StarGoals goals;
+    std::string why;
+    ASSERT_TRUE(goals.Decode("# comment\r\narcade 1 28 11\r\n\n  arcade 30 4 2\n", why)) << why;
+    ASSERT_EQ(goals.mArcade.size(), 2u);
+    EXPECT_EQ(goals.Arcade(29)->three, 4);
+    EXPECT_EQ(goals.Arcade(0)->two, 11);
+    EXPECT_EQ(goals.Arcade(1), nullptr);
+    StarGoals again;
+    ASSERT_TRUE(again.Decode(goals.Encode(), why)) << why;
+    EXPECT_EQ(again.Encode(), goals.Encode());
+
+    const std::string refused[] = {
+        "arcade 1 28\n",        "puzzle 1 3 2\n",     "arcade 0 28 11\n", "arcade 1 10 11\n",
+        "arcade 1 5 0\n",       "arcade 1 -5 2\n",    "arcade x 5 2\n",   "arcade 1 5 2\narcade 1 6 2\n",
+        "arcade 1 9999999 2\n",
+    };
+    for (const std::string& text : refused)
+    {
+        EXPECT_FALSE(goals.Decode(text, why)) << text;
+        EXPECT_EQ(goals.mArcade.size(), 2u) << "a refused file leaves the goals alone: " << text;
+    }
+}
+
+TEST(StageRecords, ShippedStarGoalsLeaveThreeStarsWithinReachOnEveryStage)
+{
+    GameModel model;
+    model.LoadLevels(BuiltDataDir() + "/levels.dat");
+    const int stages = model.GetLevelCount(Arcade);
+    ASSERT_EQ(static_cast<int>(model.mStarGoals.mArcade.size()), stages);
+    for (int i = 0; i < stages; ++i)
+    {
+        const ArcadeStarGoal* goal = model.mStarGoals.Arcade(i);
+        ASSERT_NE(goal, nullptr) << "stage " << i + 1;
+        EXPECT_LT(goal->three, model.GetLevel(Arcade, i)->limit) << "stage " << i + 1;
+        EXPECT_GT(goal->three, goal->two) << "stage " << i + 1;
+    }
+    // The last stage, where the scripted player keeps about a seventh of its clock, still gives
+    // three stars below the half of it a fixed share asked for.
+    EXPECT_LT(model.mStarGoals.Arcade(stages - 1)->three * 2, model.GetLevel(Arcade, stages - 1)->limit);
+
+    // Without the file (levels of their own elsewhere) stars go by the clock again, silently;
+    // a damaged file does the same and says so in the log.
+    ScratchDir dir;
+    std::ostringstream log;
+    GameModel bare;
+    bare.mLevelLog = &log;
+    bare.LoadLevels("levels.dat");
+    EXPECT_TRUE(bare.mStarGoals.mArcade.empty());
+    EXPECT_EQ(log.str().find("LoadStarGoals"), std::string::npos) << log.str();
+    WriteFile("stargoals.txt", "arcade 1 28 11\narcade 2 oops\n");
+    GameModel damaged;
+    damaged.mLevelLog = &log;
+    damaged.LoadLevels("levels.dat");
+    EXPECT_TRUE(damaged.mStarGoals.mArcade.empty());
+    EXPECT_NE(log.str().find("LevelManager::LoadStarGoals() Damaged star goals file stargoals.txt (line 2: "),
+              std::string::npos)
+        << log.str();
 }
 
 TEST(StageRecords, AWinSetsOrBeatsTheRecordAndAWorseOneKeepsIt)

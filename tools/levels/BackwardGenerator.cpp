@@ -319,14 +319,14 @@ int GenerateBackwards(const BackwardOptions& o)
             options.threads = 1;
             options.maxPositions = o.maxPositions;
             const PuzzleSolver::Result result = PuzzleSolver::Solve(r, options);
-            if (result.outOfBudget || !result.solvable || result.fewestMoves < o.moves ||
+            if (result.outOfBudget || !result.solvable || result.fewestMoves < o.moves - o.spare ||
                 result.winningLines > o.maxLines)
             {
-                ++(result.outOfBudget ? budget : result.fewestMoves < o.moves ? shorter : tooManyLines);
+                ++(result.outOfBudget ? budget : result.fewestMoves < o.moves - o.spare ? shorter : tooManyLines);
                 if (o.verbose)
                     std::fprintf(stderr, "  well %d blocks: %s after %ld positions (fewest %d, lines %ld)\n",
                                  wellBlocks,
-                                 result.outOfBudget ? "over budget" : result.fewestMoves < o.moves ? "shorter"
+                                 result.outOfBudget ? "over budget" : result.fewestMoves < o.moves - o.spare ? "shorter"
                                                                                                     : "too many lines",
                                  result.positions, result.fewestMoves, result.winningLines);
                 continue;

@@ -20,6 +20,9 @@ struct BackwardOptions
     // traps that strand their colour, which also keeps the search small.
     bool decoysOwnColour = false;
     bool verbose = false; // say why each proposal was dropped
+    // Drops a proposal may leave spare: the well may be emptied that many drops early (the
+    // line must then still end in an empty well after all of them).
+    int spare = 0;
 };
 
 // Prints Puzzle levels built backwards from a line of drops (see the source for how).

@@ -1,10 +1,11 @@
 // The level tool: turns the editable level sources into data/levels.dat and refuses levels
 // that are broken, unsolvable or unwinnable.
 //
-//   tilvan_levels build --out FILE [--stats FILE] [--count-lines] SOURCE...
+//   tilvan_levels build --out FILE [--stats FILE] [--goals FILE] [--count-lines] SOURCE...
 //                                              check every level (syntax, limits, Puzzle solver,
 //                                              Arcade scripted player) and write FILE; --stats
 //                                              writes what was measured per level (tab-separated);
+//                                              --goals the Arcade stages' star goals;
 //                                              --count-lines counts each Puzzle's winning lines
 //                                              (up to 1000)
 //   tilvan_levels check SOURCE...              syntax and limits only, no play
@@ -12,7 +13,7 @@
 //   tilvan_levels decompile FILE               print a levels.dat as source text
 //   tilvan_levels generate-puzzle SEED MOVES COLOURS COUNT EXTRAS SPECIAL%
 //                                              propose Puzzle levels (a designer's helper)
-//   tilvan_levels generate-backwards SEED MOVES COLOURS COUNT MAXLINES [MAXPOSITIONS [MAXBLOCKS]] [own-decoys] [verbose]
+//   tilvan_levels generate-backwards SEED MOVES COLOURS COUNT MAXLINES [MAXPOSITIONS [MAXBLOCKS]] [own-decoys] [verbose] [spare=N]
 //                                              propose long Puzzle levels built backwards from
 //                                              a line of drops
 #include "BackwardGenerator.h"
@@ -20,6 +21,7 @@
 #include "GameClasses/HumanPlayer.h"
 #include "GameClasses/LevelSource.h"
 #include "GameClasses/PuzzleSolver.h"
+#include "GameClasses/StarGoals.h"
 #include "Platform/AtomicFile.h"
 
 #include <algorithm>
@@ -42,6 +44,8 @@ const uint32_t kHumanSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // One line per level of what the proof measured, for the difficulty chart (--stats FILE).
 std::string gStats;
+// The Arcade stages' star goals, from the scripted player's margins (--goals FILE).
+StarGoals gGoals;
 
 int Usage()
 {
@@ -141,14 +145,16 @@ bool CheckArcade(const SourceLevel& l)
             marginSum += 100.0 * r.timeLeft / limit;
     }
     const double meanMargin = marginSum / std::size(kArcadeSeeds);
+    const ArcadeStarGoal goal = StarGoals::FromScriptedMargin(meanMargin * limit / 100.0);
+    gGoals.mArcade[static_cast<int>(gGoals.mArcade.size())] = goal;
     int humanWins = 0;
     for (uint32_t seed : kHumanSeeds)
         humanWins += HumanPlayer::Play(l.mRecord, seed).won ? 1 : 0;
     const double humanRate = 100.0 * humanWins / std::size(kHumanSeeds);
     std::printf(
-        "  arcade %-28s time %3d  destroy %3d  margins %-26s mean %3.0f%%  human wins %3.0f%%  %.2fs\n",
-        l.mName.c_str(), limit, l.mRecord.destroyCount, margins.c_str(), meanMargin, humanRate,
-        Seconds(start));
+        "  arcade %-28s time %3d  destroy %3d  margins %-26s mean %3.0f%%  human wins %3.0f%%  stars %2ds %2ds  %.2fs\n",
+        l.mName.c_str(), limit, l.mRecord.destroyCount, margins.c_str(), meanMargin, humanRate, goal.three,
+        goal.two, Seconds(start));
     gStats += "arcade\t" + l.mName + "\t" + std::to_string(limit) + "\t" +
               std::to_string(l.mRecord.destroyCount) + "\t" + std::to_string(meanMargin) + "\t" +
               std::to_string(humanRate) + "\t" + margins + "\n";
@@ -418,7 +424,7 @@ int main(int argc, char** argv)
         return Usage();
     const std::string command = argv[1];
     std::vector<std::string> sources;
-    std::string out, statsOut;
+    std::string out, statsOut, goalsOut;
     for (int i = 2; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -426,6 +432,8 @@ int main(int argc, char** argv)
             out = argv[++i];
         else if (a == "--stats" && i + 1 < argc)
             statsOut = argv[++i];
+        else if (a == "--goals" && i + 1 < argc)
+            goalsOut = argv[++i];
         else if (a == "--count-lines")
             gCountLines = true;
         else
@@ -459,6 +467,12 @@ int main(int argc, char** argv)
             if (sources.back() == "own-decoys" || sources.back() == "verbose")
             {
                 (sources.back() == "verbose" ? o.verbose : o.decoysOwnColour) = true;
+                sources.pop_back();
+                more = true;
+            }
+            else if (sources.back().rfind("spare=", 0) == 0)
+            {
+                o.spare = std::stoi(sources.back().substr(6));
                 sources.pop_back();
                 more = true;
             }
@@ -552,6 +566,11 @@ int main(int argc, char** argv)
         if (!statsOut.empty() && !WriteFileAtomically(statsOut, gStats))
         {
             std::cerr << "tilvan_levels: cannot write " << statsOut << "\n";
+            return 1;
+        }
+        if (!goalsOut.empty() && !WriteFileAtomically(goalsOut, gGoals.Encode()))
+        {
+            std::cerr << "tilvan_levels: cannot write " << goalsOut << "\n";
             return 1;
         }
     }
