@@ -162,7 +162,7 @@ TEST(LevelManager, ShippedLevelFileHoldsBothModesWithARisingCurve)
     LevelManager m;
     m.LoadLevels(path);
     ASSERT_GE(m.GetLevelCount(Arcade), 30);
-    ASSERT_GE(m.GetLevelCount(Puzzle), 20);
+    ASSERT_GE(m.GetLevelCount(Puzzle), 30);
     // Arcade grows harder as the scripted player measures it: the share of the clock it has
     // left falls from the first stage over the series to the last (a sample, one seed).
     const int n = m.GetLevelCount(Arcade);
@@ -179,4 +179,8 @@ TEST(LevelManager, ShippedLevelFileHoldsBothModesWithARisingCurve)
     // Puzzle asks for more moves, level by level.
     for (int i = 1; i < m.GetLevelCount(Puzzle); ++i)
         EXPECT_GE(m.GetLevel(Puzzle, i)->limit, m.GetLevel(Puzzle, i - 1)->limit) << "puzzle level " << i + 1;
+    // The series ends on long lines: its last ten stages ask for seven drops or more (the
+    // level tool has already proven that none can be cleared in fewer).
+    for (int i = m.GetLevelCount(Puzzle) - 10; i < m.GetLevelCount(Puzzle); ++i)
+        EXPECT_GE(m.GetLevel(Puzzle, i)->limit, 7) << "puzzle level " << i + 1;
 }
