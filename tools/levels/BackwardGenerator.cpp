@@ -210,6 +210,8 @@ private:
     int mColours;
 };
 
+} // namespace
+
 std::string Describe(const std::vector<PlayerMove>& moves)
 {
     std::string s;
@@ -217,7 +219,6 @@ std::string Describe(const std::vector<PlayerMove>& moves)
         s += (s.empty() ? "" : " ") + std::to_string(m.column + 1) + (m.swap ? "s" : "");
     return s;
 }
-} // namespace
 
 int GenerateBackwards(const BackwardOptions& o)
 {

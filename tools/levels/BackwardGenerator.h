@@ -1,6 +1,10 @@
 #pragma once
 
+#include "GameClasses/LevelSimulation.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace KV
 {
@@ -28,5 +32,8 @@ struct BackwardOptions
 // Prints Puzzle levels built backwards from a line of drops (see the source for how).
 // Returns 0 when at least one was found.
 int GenerateBackwards(const BackwardOptions& options);
+
+// A line of drops as the tool prints it: columns counted from 1, "s" after a swapped drop.
+std::string Describe(const std::vector<PlayerMove>& moves);
 
 } // namespace KV

@@ -72,14 +72,6 @@ bool LoadSources(const std::vector<std::string>& paths, std::vector<SourceLevel>
     return ok;
 }
 
-std::string Describe(const std::vector<PlayerMove>& moves)
-{
-    std::string s;
-    for (const auto& m : moves)
-        s += (s.empty() ? "" : " ") + std::to_string(m.column + 1) + (m.swap ? "s" : "");
-    return s;
-}
-
 // The Puzzle level may leave some slack, but not so much that it is a walk-over.
 int AllowedSlack(int limit)
 {
