@@ -8,7 +8,8 @@
 #                      UndefinedBehaviorSanitizer in build-sanitize/; fails on any report
 #                      (only leaks wholly inside system libraries are let through)
 #   ./tilvan.sh test --sanitize quick
-#                      the same with the unit tests and one full-flow end-to-end test only (CI)
+#                      the same with the unit tests and one full-flow end-to-end test only
+#                      (a faster look; CI runs the whole sanitized set)
 # Both are idempotent: a second call only rebuilds what changed.
 set -euo pipefail
 
