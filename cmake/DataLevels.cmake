@@ -1,6 +1,7 @@
 # data/levels.dat: compiled from the level sources by tilvan_levels, which also proves every
 # level on the game's rules (Puzzle: solver; Arcade: scripted player) and fails the build when
-# one does not pass. data/stargoals.txt: the Arcade stages' star goals, from the same run. It runs again only when a source or the tool (and so the rules) changes.
+# one does not pass. data/stargoals.txt: the Arcade stages' star goals, from the same run. It
+# runs again only when a source or the tool (and so the rules) changes.
 set(TILVAN_LEVEL_SOURCES
     ${CMAKE_SOURCE_DIR}/assets/levels/arcade.txt
     ${CMAKE_SOURCE_DIR}/assets/levels/puzzle.txt)

@@ -300,7 +300,7 @@ bool LevelSource::Validate(const SourceLevel& level, std::vector<std::string>& e
         {
             const int k = 1 + i / kBoardColumns; // spawn list entry, counted from the bottom
             const int c = i % kBoardColumns;
-            if (r.spawnGrid[(10 - k) * kBoardColumns + c] == kEmptyCell)
+            if (r.spawnGrid[SpawnCellOfPiece(kBoardColumns + i)] == kEmptyCell)
             {
                 error("spawn row " + std::to_string(11 - k) + " column " + std::to_string(c + 1) +
                       " is empty but piece " + std::to_string(i + 1) + " of the " + std::to_string(needed) +

@@ -35,6 +35,14 @@ public:
     static bool Validate(const SourceLevel& level, std::vector<std::string>& errors);
     static std::string Write(const std::vector<SourceLevel>& levels);
 
+    // The spawn grid cell of a Puzzle's piece number `piece` (from 0) in the order the game
+    // deals them: the first preview row (spawn row 11) left to right, then the queue from row 10
+    // upwards, each row left to right.
+    static constexpr int SpawnCellOfPiece(int piece)
+    {
+        return (kBoardRows - 1 - piece / kBoardColumns) * kBoardColumns + piece % kBoardColumns;
+    }
+
     // Grid characters: '.' empty, R C Y O colours, F fragile, M metal, X row clear,
     // r c y o bombs. Returns 0xFF for '.', 0xFE for an unknown character.
     static uint8_t CodeOf(char ch);

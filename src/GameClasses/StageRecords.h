@@ -54,8 +54,8 @@ public:
         bool improved = false; // a previous record was beaten (or the first one set)
     };
 
-    // Stars for a win: Arcade by the time left against the stage's goals (or its clock); Puzzle 3 without any help,
-    // 2 with one undo and no hint, 1 otherwise.
+    // Stars for a win: Arcade by the time left against the stage's goals (or its clock);
+    // Puzzle 3 without any help, 2 with one undo and no hint, 1 otherwise.
     static int32_t Stars(const StageResult& result);
 
     const StageRecord* Find(int mode, int index) const;

@@ -223,7 +223,6 @@ std::string Describe(const std::vector<PlayerMove>& moves)
 int GenerateBackwards(const BackwardOptions& o)
 {
     Builder b(o.seed, o.colours);
-    const auto spawnIndexOfQueue = [](int q) { return (9 - q / kBoardColumns) * kBoardColumns + q % kBoardColumns; };
     int found = 0;
     long tries = 0;
     // Why proposals were dropped, printed now and then so a designer can steer the options.
@@ -301,13 +300,8 @@ int GenerateBackwards(const BackwardOptions& o)
                 if (v < 0)
                     v = decoyColour >= 0 && ownDecoys++ < 3 ? decoyColour : b.Pick(0, o.colours - 1);
             for (int s = 0; s < static_cast<int>(slotValue.size()); ++s)
-            {
-                const uint8_t t = static_cast<uint8_t>(slotValue[static_cast<std::size_t>(s)]);
-                if (s < kBoardColumns)
-                    r.spawnGrid[(kBoardRows - 1) * kBoardColumns + s] = t;
-                else
-                    r.spawnGrid[spawnIndexOfQueue(s - kBoardColumns)] = t;
-            }
+                r.spawnGrid[LevelSource::SpawnCellOfPiece(s)] =
+                    static_cast<uint8_t>(slotValue[static_cast<std::size_t>(s)]);
             SourceLevel level{r, Puzzle, "generated", "generated", 0};
             std::vector<std::string> errors;
             if (!LevelSource::Validate(level, errors) || !PuzzleSolver::Replay(r, moves))

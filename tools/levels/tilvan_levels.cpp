@@ -181,10 +181,8 @@ int GeneratePuzzles(uint32_t seed, int moves, int colours, int count, int extras
         for (auto& t : types)
             if (pick(0, 99) < specialPercent)
                 t = pick(0, 2) == 0 ? TypeRowClear : TypeRedBomb + t;
-        for (int c = 0; c < 6; ++c)
-            r.spawnGrid[10 * 6 + c] = static_cast<uint8_t>(types[c]);
-        for (int i = 0; i < 2 * moves; ++i)
-            r.spawnGrid[(9 - i / 6) * 6 + i % 6] = static_cast<uint8_t>(types[6 + i]);
+        for (int i = 0; i < 6 + 2 * moves; ++i)
+            r.spawnGrid[LevelSource::SpawnCellOfPiece(i)] = static_cast<uint8_t>(types[i]);
         // Board blocks: per colour, enough to make the likely dropped pieces into groups.
         std::vector<int> colourCount(colours, 0);
         for (int i = 0; i < 2 * moves; ++i)
@@ -256,7 +254,6 @@ int GenerateFromLines(uint32_t seed, int moves, int colours, int count, int boar
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     constexpr uint32_t kWellMark = 1000000, kPieceMark = 2000000;
-    auto spawnIndexOfQueue = [](int q) { return (9 - q / 6) * 6 + q % 6; };
     std::vector<SourceLevel> found;
     long tries = 0;
     while (static_cast<int>(found.size()) < count && tries < 200000)
@@ -268,10 +265,8 @@ int GenerateFromLines(uint32_t seed, int moves, int colours, int count, int boar
         r.spawnGrid.fill(kEmptyCell);
         for (int k = 0; k < colours; ++k)
             r.colourFlags[k] = 1;
-        for (int c = 0; c < 6; ++c)
-            r.spawnGrid[10 * 6 + c] = static_cast<uint8_t>(pick(0, colours - 1));
-        for (int q = 0; q < 2 * moves; ++q)
-            r.spawnGrid[spawnIndexOfQueue(q)] = static_cast<uint8_t>(pick(0, colours - 1));
+        for (int i = 0; i < 6 + 2 * moves; ++i)
+            r.spawnGrid[LevelSource::SpawnCellOfPiece(i)] = static_cast<uint8_t>(pick(0, colours - 1));
         int heights[6] = {};
         for (int i = 0; i < boardBlocks; ++i)
         {
@@ -338,7 +333,9 @@ int GenerateFromLines(uint32_t seed, int moves, int colours, int count, int boar
                         sim.mBoard
                             .mPreview[static_cast<std::size_t>(line[static_cast<std::size_t>(i)].column + j)];
                     if (p)
-                        p->mPulseInterval = kPieceMark + static_cast<uint32_t>(spawnIndexOfQueue(2 * i + j));
+                        p->mPulseInterval =
+                            kPieceMark +
+                            static_cast<uint32_t>(LevelSource::SpawnCellOfPiece(kBoardColumns + 2 * i + j));
                 }
                 // A well emptied before the last drop makes a shorter puzzle.
                 if (sim.mBoard.mResult == 1 || (i + 1 < moves && sim.mBoard.CountColourBlocks() == 0))
