@@ -72,7 +72,7 @@ SOLVER="${TILVAN_BUILD_DIR}/tools/levels/tilvan_levels"
 # "puzzle 1 <name> moves 1 ... 0.00s  4 3s": after the time come the moves, the left column
 # of the pair counted from 1, "s" for a swap first.
 solution="$( ("$SOLVER" solve "${TILVAN_SOURCE_DIR:?}/assets/levels/puzzle.txt" || true) |
-    awk '$1 == "puzzle" && $2 == "1" { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+s$/) { for (j = i + 1; j <= NF; j++) printf "%s ", $j; exit } }')"
+    awk '!done && $1 == "puzzle" && $2 == "1" { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+\.[0-9]+s$/) { for (j = i + 1; j <= NF; j++) printf "%s ", $j; done = 1; break } }')"
 [ -n "$solution" ] || fail "the solver gave no moves for Puzzle level 1"
 log "Puzzle level 1 solution: $solution"
 

@@ -10,9 +10,10 @@ source "$(dirname "$0")/harness/harness_lib.sh"
 LEVELS_TOOL="${TILVAN_BUILD_DIR}/tools/levels/tilvan_levels"
 [ -x "$LEVELS_TOOL" ] || fail "level tool not built: $LEVELS_TOOL"
 # The first shipped Puzzle stage with three drops or more (the stages change; their moves are
-# read from the level file).
+# read from the level file). awk reads to the end: leaving early would kill the tool with
+# SIGPIPE while it still writes, and under pipefail that ends this script without a word.
 STAGE="$("$LEVELS_TOOL" decompile "$TILVAN_DATA_DIR/levels.dat" |
-    awk '/^mode / { mode = $2 } mode == "puzzle" && /^level / { level = $2 } mode == "puzzle" && /^moves / && $2 >= 3 { print level; exit }')"
+    awk '/^mode / { mode = $2 } mode == "puzzle" && /^level / { level = $2 } mode == "puzzle" && /^moves / && $2 >= 3 && pick == "" { pick = level } END { print pick }')"
 [ -n "$STAGE" ] || fail "no Puzzle stage with three drops in the level file"
 log "Puzzle stage $STAGE"
 
