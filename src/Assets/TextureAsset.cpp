@@ -1,6 +1,7 @@
 #include "Assets/TextureAsset.h"
 
 #include "Assets/PakReader.h"
+#include "Assets/TextureDecoder.h"
 #include "Classes/AssetManager.h"
 
 #include <iostream>
@@ -32,15 +33,38 @@ void TextureAsset::LoadAsset(PakReader& reader)
     mAsset = std::make_unique<sf::Texture>();
     mAsset->setSmooth(mSmooth);
     Log("TextureAsset::LoadAsset(Pak) Loading asset with filename: " + mFilename);
-    if (reader.OpenEntry(mFilename))
-        mLoaded = mAsset->loadFromStream(reader);
-    else
-    {
-        std::cout << "File not found" << std::endl;
-        mLoaded = false;
-    }
+    mLoaded = Decode(reader);
     if (!mLoaded)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);
+}
+
+bool TextureAsset::Decode(PakReader& reader)
+{
+    TextureDecoder::Picture picture;
+    if (mDecoder && mDecoder->Take(mFilename, picture))
+    {
+        mMask = std::move(picture.mask);
+        return mAsset->loadFromImage(picture.image);
+    }
+    if (!reader.OpenEntry(mFilename))
+    {
+        std::cout << "File not found" << std::endl;
+        return false;
+    }
+    sf::Image image;
+    if (!image.loadFromStream(reader))
+        return false;
+    mMask = AlphaMask(image);
+    return mAsset->loadFromImage(image);
+}
+
+void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned int marginX,
+                              unsigned int marginY) const
+{
+    if (!mMask.Empty())
+        tiles.Build(mMask, tile, marginX, marginY);
+    else if (mAsset)
+        tiles.Build(*mAsset, tile, marginX, marginY);
 }
 
 void TextureAsset::Release()
@@ -57,7 +81,7 @@ void TextureAsset::Restore(PakReader& reader)
     if (!mReleased)
         return;
     mReleased = false;
-    mLoaded = reader.OpenEntry(mFilename) && mAsset->loadFromStream(reader);
+    mLoaded = Decode(reader);
     mAsset->setSmooth(mSmooth);
     if (!mLoaded)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset(Pak) File missing, filename: ", mFilename, true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Effects/AlphaMask.h"
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TAsset.h"
 
 #include <SFML/Graphics.hpp>
@@ -11,6 +13,7 @@ namespace KV
 
 class AssetManager;
 class PakReader;
+class TextureDecoder;
 
 // A texture from the texture pack (or, in the plain variant, from a file under "data/").
 class TextureAsset : public TAsset<sf::Texture>
@@ -34,12 +37,24 @@ public:
     // Decodes the picture again after Release; nothing otherwise.
     void Restore(PakReader& reader);
 
+    // Finds the picture's filled tiles from the mask kept since decoding (a read-back from the
+    // renderer only when there is none).
+    void BuildTiles(SparseSprite& tiles, unsigned int tile = 32, unsigned int marginX = 1,
+                    unsigned int marginY = 1) const;
+
     bool mSmooth = false;
     bool mReleased = false;
+    // Which texels of the picture hold anything, from its decoded pixels (for tiled drawing).
+    AlphaMask mMask;
+    // Pictures decoded ahead on other threads, when the manager has started such a run.
+    TextureDecoder* mDecoder = nullptr;
     // The manager whose sprite list receives the sprites; the core's asset manager when unset.
     AssetManager* mOwner = nullptr;
 
 private:
+    // Picture from the decoder when it has it, otherwise read and decoded here; the texture
+    // and the mask from it. False when the entry is missing or undecodable.
+    bool Decode(PakReader& reader);
     sf::Sprite* AdoptSprite(std::unique_ptr<sf::Sprite> sprite);
 };
 

@@ -2,8 +2,10 @@
 
 #include "Classes/Core.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
+#include <thread>
 
 namespace KV
 {
@@ -74,6 +76,7 @@ TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::strin
     auto asset = std::make_unique<TextureAsset>(file);
     asset->mSmooth = smooth;
     asset->mOwner = this;
+    asset->mDecoder = &mDecoder;
     return Register(mTextures, key, std::move(asset), pCore, mTexturePak);
 }
 
@@ -94,15 +97,37 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
 void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
 {
     int restored = 0;
+    std::vector<TextureAsset*> released;
+    std::vector<std::string> files;
     for (const std::string& key : keys)
         if (TextureAsset* asset = Find(mTextures, key))
             if (asset->mReleased)
             {
-                asset->Restore(mTexturePak);
-                ++restored;
+                released.push_back(asset);
+                files.push_back(asset->mFilename);
             }
+    if (released.size() > 1)
+        PrefetchTextures(files);
+    for (TextureAsset* asset : released)
+    {
+        asset->Restore(mTexturePak);
+        ++restored;
+    }
+    EndPrefetch();
     if (restored > 0 && pCore)
         pCore->mLog << "AssetManager::RestoreTextures() Restored " << restored << " textures" << std::endl;
+}
+
+void AssetManager::PrefetchTextures(const std::vector<std::string>& files)
+{
+    // The main thread uploads while the others decode; one worker would leave a core idle.
+    const unsigned int cores = std::max(2u, std::thread::hardware_concurrency());
+    mDecoder.Start(mTexturePak, files, cores);
+}
+
+void AssetManager::EndPrefetch()
+{
+    mDecoder.Stop();
 }
 
 ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string& file)

@@ -6,6 +6,7 @@
 #include "Assets/ShaderAsset.h"
 #include "Assets/SoundAsset.h"
 #include "Assets/TextureAsset.h"
+#include "Assets/TextureDecoder.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 
@@ -50,6 +51,11 @@ public:
     void ReleaseTextures(const std::vector<std::string>& keys);
     void RestoreTextures(const std::vector<std::string>& keys);
 
+    // Starts decoding these texture pack entries on the other cores, in this order, for the
+    // LoadTexture calls that follow in the same order; EndPrefetch drops what was not asked for.
+    void PrefetchTextures(const std::vector<std::string>& files);
+    void EndPrefetch();
+
     // Already registered assets, or nullptr; these never load.
     SoundAsset* GetSound(const std::string& key) const;
     MusicAsset* GetMusic(const std::string& key) const;
@@ -65,6 +71,7 @@ public:
     std::map<std::string, std::unique_ptr<FontAsset>> mFonts;
     std::map<std::string, std::unique_ptr<ShaderAsset>> mShaders;
     std::vector<std::unique_ptr<sf::Sprite>> mSprites;
+    TextureDecoder mDecoder;
 };
 
 } // namespace KV

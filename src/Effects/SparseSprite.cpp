@@ -10,45 +10,36 @@ namespace KV
 void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned int marginX,
                          unsigned int marginY)
 {
-    mVertices.clear();
-    mBuilt = false;
     const sf::Vector2u size = texture.getSize();
-    if (size.x == 0 || size.y == 0 || tile == 0)
+    if (size.x == 0 || size.y == 0)
+    {
+        Build(AlphaMask(), tile, marginX, marginY);
         return;
-    const sf::Image image = texture.copyToImage();
-    const sf::Uint8* pixels = image.getPixelsPtr();
-
-    // Which texels hold anything, summed up so that any rectangle can be asked at once.
-    const unsigned int w = size.x, h = size.y;
-    std::vector<unsigned int> sum(static_cast<size_t>(w + 1) * (h + 1), 0);
-    mOpaque = true;
-    for (unsigned int y = 0; y < h; ++y)
-    {
-        unsigned int row = 0;
-        for (unsigned int x = 0; x < w; ++x)
-        {
-            const sf::Uint8 alpha = pixels[(static_cast<size_t>(y) * w + x) * 4 + 3];
-            mOpaque = mOpaque && alpha == 255;
-            row += alpha != 0 ? 1u : 0u;
-            sum[static_cast<size_t>(y + 1) * (w + 1) + x + 1] =
-                sum[static_cast<size_t>(y) * (w + 1) + x + 1] + row;
-        }
     }
-    auto any = [&](unsigned int x0, unsigned int y0, unsigned int x1, unsigned int y1)
-    {
-        const auto at = [&](unsigned int x, unsigned int y)
-        { return sum[static_cast<size_t>(y) * (w + 1) + x]; };
-        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) != 0;
-    };
+    Build(AlphaMask(texture.copyToImage()), tile, marginX, marginY);
+}
+
+void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
+{
+    mVertices.clear();
+    mRowStart.clear();
+    mTile = tile;
+    mBuilt = false;
+    const unsigned int w = mask.Width(), h = mask.Height();
+    if (mask.Empty() || tile == 0)
+        return;
+    mOpaque = mask.Opaque();
 
     size_t kept = 0, total = 0;
     for (unsigned int ty = 0; ty < h; ty += tile)
+    {
+        mRowStart.push_back(mVertices.getVertexCount());
         for (unsigned int tx = 0; tx < w; tx += tile)
         {
             ++total;
             const unsigned int x1 = std::min(tx + tile, w), y1 = std::min(ty + tile, h);
-            if (!any(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0,
-                     std::min(x1 + marginX, w), std::min(y1 + marginY, h)))
+            if (!mask.AnyIn(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0, x1 + marginX,
+                            y1 + marginY))
                 continue;
             ++kept;
             const float l = static_cast<float>(tx), t = static_cast<float>(ty);
@@ -57,6 +48,8 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
             for (const sf::Vector2f& c : corners)
                 mVertices.append(sf::Vertex(c, mColour, c));
         }
+    }
+    mRowStart.push_back(mVertices.getVertexCount());
     mCoverage = total ? static_cast<float>(kept) / static_cast<float>(total) : 1.f;
     mBuilt = true;
 }
@@ -104,6 +97,28 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     DrawSharpWhenAligned(target, mVertices, states.texture, states);
+}
+
+void SparseSprite::DrawRows(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states,
+                            unsigned int top, unsigned int bottom)
+{
+    if (!mBuilt || mRowStart.size() < 2 || bottom <= top)
+        return;
+    const size_t rows = mRowStart.size() - 1;
+    const size_t first = std::min<size_t>((top + mTile - 1) / mTile, rows);
+    const size_t last = std::min<size_t>((bottom + mTile - 1) / mTile, rows);
+    if (last <= first || mRowStart[last] == mRowStart[first])
+        return;
+    const sf::Color colour = sprite.getColor();
+    if (colour != mColour)
+    {
+        mColour = colour;
+        for (size_t i = 0; i < mVertices.getVertexCount(); ++i)
+            mVertices[i].color = colour;
+    }
+    states.transform *= sprite.getTransform();
+    states.texture = sprite.getTexture();
+    target.draw(&mVertices[mRowStart[first]], mRowStart[last] - mRowStart[first], sf::Triangles, states);
 }
 
 } // namespace KV

@@ -58,19 +58,30 @@ void BackgroundArcade::LoadContent()
         {"bg_ar_raster", "bg_ar_raster.png", false, 47.5f, 40.f},
     };
     mLayers.clear();
+    std::vector<TextureAsset*> pictures;
+    std::vector<std::string> files;
+    for (const LayerInfo& l : layers)
+        files.push_back(l.file);
+    for (int i = 1; i <= 10; ++i)
+        files.push_back("bg_ar_g" + std::to_string(i) + ".png");
+    // Seventeen pictures, decoded on the other cores while this thread uploads them.
+    mAssetManager->PrefetchTextures(files);
     for (const LayerInfo& l : layers)
     {
-        sf::Sprite* sprite = mAssetManager->LoadTexture(l.key, l.file, l.smooth)->GetSprite(false);
+        pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth));
+        sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
         mLayers.push_back(sprite);
     }
     for (int i = 1; i <= 10; ++i)
     {
         const std::string name = "bg_ar_g" + std::to_string(i) + ".png";
-        sf::Sprite* sprite = mAssetManager->LoadTexture(name, name, true)->GetSprite(false);
+        pictures.push_back(mAssetManager->LoadTexture(name, name, true));
+        sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(i <= 5 ? 0.f : 595.f, 0.f);
         mLayers.push_back(sprite);
     }
+    mAssetManager->EndPrefetch();
 
     // The big pictures are mostly empty: draw only their filled tiles (the far layer, opaque
     // everywhere, keeps all of them and is drawn without blending). The swaying layer's
@@ -79,16 +90,21 @@ void BackgroundArcade::LoadContent()
     for (size_t i = 0; i < mLayers.size(); ++i)
     {
         const sf::Texture* texture = mLayers[i]->getTexture();
-        if (!texture || texture->getSize().x < 256)
+        if (!pictures[i]->mLoaded || !texture || texture->getSize().x < 256)
             continue; // the small shapes of the rows are drawn whole
         const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
-        mTiles[i].Build(*texture, 32, margin, 1);
+        pictures[i]->BuildTiles(mTiles[i], 32, margin, 1);
     }
 
     // The five upper and the five lower glows are each summed in one pass.
     mGlows.Init();
 
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
+    // The sway pushes the top row by up to 3 % of the picture's width; a band is redrawn once
+    // it lags by a quarter of a pixel there (a full swing takes 47 s, so at most every few
+    // frames, one band of four at a time).
+    if (const sf::Texture* swaying = mLayers[1]->getTexture())
+        mSwayCache.Configure(0.03f * static_cast<float>(swaying->getSize().x), 0.25f, 4);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -98,10 +114,11 @@ void BackgroundArcade::LoadContent()
     mSparkSystem->mDrawnByGameplay = false;
     mParticleManager->RegisterParticleSystem(std::move(sparks));
 
-    mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
+    TextureAsset* vignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false);
+    mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
-    if (mVignette->getTexture())
-        mVignetteTiles.Build(*mVignette->getTexture());
+    if (vignette->mLoaded)
+        vignette->BuildTiles(mVignetteTiles);
     PlaceVignette();
     mCore->mLog << "BackgroundArcade::LoadContent() Content loaded" << std::endl;
 }
@@ -113,6 +130,7 @@ void BackgroundArcade::OnActivate()
 
 void BackgroundArcade::OnDeactivate()
 {
+    mSwayCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
@@ -169,8 +187,9 @@ void BackgroundArcade::Update()
     }
     if (!mStill)
         AdvancePhases();
+    mSwingIntensity = std::sin(mMotionTime / 7.5f);
     if (mSwingShader && mSwingShader->mLoaded)
-        mSwingShader->mAsset->setUniform("intensity", std::sin(mMotionTime / 7.5f));
+        mSwingShader->mAsset->setUniform("intensity", mSwingIntensity);
 
     // The layers lean with the gameplay screen's blast shake; without it they stand still.
     mShakeOffset = mGame ? mGame->BlastOffset() : sf::Vector2f(0.f, 0.f);
@@ -289,7 +308,16 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     if (mSparkSystem && !mStill)
         mSparkSystem->Draw();
 
-    if (mSwingShader && mSwingShader->mLoaded)
+    const sf::Texture* swaying = mLayers[1]->getTexture();
+    if (mSwingShader && mSwingShader->mLoaded && swaying &&
+        mSwayCache.Refresh(*swaying, mTiles[1], *mSwingShader->mAsset, "intensity", mSwingIntensity))
+    {
+        sf::Sprite swayed(*mSwayCache.Texture());
+        swayed.setOrigin(mLayers[1]->getOrigin());
+        swayed.setPosition(mLayers[1]->getPosition());
+        mTiles[1].Draw(window, swayed);
+    }
+    else if (mSwingShader && mSwingShader->mLoaded)
         mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else
         mTiles[1].Draw(window, *mLayers[1]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effects/GlowGroup.h"
+#include "Effects/ShadedLayerCache.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -69,6 +70,9 @@ private:
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
     GlowGroup mGlows;
+    // The swaying layer as the shader left it, brought up to date a band at a time.
+    ShadedLayerCache mSwayCache;
+    float mSwingIntensity = 0.f;
     void PlaceVignette();
     void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);

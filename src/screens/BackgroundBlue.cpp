@@ -26,20 +26,23 @@ void BackgroundBlue::LoadContent()
     mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
 
     mLayers.clear();
+    std::vector<TextureAsset*> pictures;
     for (int i = 1; i <= 7; ++i)
     {
         const std::string name = "bg_me_l" + std::to_string(i) + ".png";
-        mLayers.push_back(mAssetManager->LoadTexture(name, name, true)->GetSprite(false));
+        pictures.push_back(mAssetManager->LoadTexture(name, name, true));
     }
-    mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false)->GetSprite(false));
-    mLayers.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false)->GetSprite(false));
+    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false));
+    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false));
+    for (TextureAsset* picture : pictures)
+        mLayers.push_back(picture->GetSprite(false));
 
     // Most layers are a few shapes on an empty picture: draw only their filled tiles. The back
     // layer is opaque and is drawn without blending.
     mTiles.assign(mLayers.size(), SparseSprite());
     for (size_t i = 0; i < mLayers.size(); ++i)
-        if (const sf::Texture* texture = mLayers[i]->getTexture())
-            mTiles[i].Build(*texture);
+        if (pictures[i]->mLoaded)
+            pictures[i]->BuildTiles(mTiles[i]);
 
     auto motes = std::make_unique<BGBlueSystem>();
     mMoteSystem = motes.get();
@@ -47,10 +50,11 @@ void BackgroundBlue::LoadContent()
     mMoteSystem->mDrawnByGameplay = false;
     mParticleManager->RegisterParticleSystem(std::move(motes));
 
-    mVignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
+    TextureAsset* vignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false);
+    mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
-    if (mVignette->getTexture())
-        mVignetteTiles.Build(*mVignette->getTexture());
+    if (vignette->mLoaded)
+        vignette->BuildTiles(mVignetteTiles);
     PlaceLayers();
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
 }

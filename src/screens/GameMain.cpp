@@ -82,7 +82,7 @@ void GameMain::LoadContent()
         mHudLayers[i] = texture->GetSprite(false);
         mHudLayers[i]->setPosition(mLayoutOffset);
         if (texture->mLoaded)
-            mHudTiles[i].Build(*texture->mAsset);
+            texture->BuildTiles(mHudTiles[i]);
     }
     mMascot = mAssetManager->LoadTexture("tex_mascot_male", "mascot_male.png", false)->GetSprite(true);
 

@@ -4,6 +4,7 @@
 #include "Classes/ScreenManager.h"
 
 #include <string>
+#include <vector>
 
 namespace KV
 {
@@ -24,11 +25,13 @@ void PreloadAssets::LoadContent()
     mCore->mWindow.draw(*mLoadingPicture);
     mCore->mWindow.display();
 
+    StartDecoding();
     LoadStage1();
     PumpOneEvent();
     LoadStage2();
     PumpOneEvent();
     LoadStage3();
+    mAssetManager->EndPrefetch();
     mCore->mLog << "PreloadAssets::LoadContent() Content loaded" << std::endl;
 }
 
@@ -38,71 +41,163 @@ void PreloadAssets::PumpOneEvent()
     mCore->mWindow.pollEvent(event);
 }
 
+namespace
+{
+enum class Kind
+{
+    Texture,
+    Sound,
+    Music,
+    Font,
+    Shader
+};
+
+// What a sprite request does after loading a texture: none, or GetSprite(centerOrigin).
+enum class Sprite
+{
+    None,
+    TopLeft,
+    Centred
+};
+
+struct Load
+{
+    Kind kind;
+    const char* key;
+    const char* file;
+    bool smooth;
+    Sprite sprite;
+};
+
+const Load kStage1[] = {
+    {Kind::Music, "music_s1", "data/music1.ogg", false, Sprite::None},
+    {Kind::Music, "music_s2", "data/music2.ogg", false, Sprite::None},
+    {Kind::Music, "music_s3", "data/music3.ogg", false, Sprite::None},
+    {Kind::Texture, "menulogo", "menulogo.png", true, Sprite::None},
+    {Kind::Texture, "tovellogo", "tovellogo.png", true, Sprite::None},
+    {Kind::Texture, "marlogo", "marlogo.png", true, Sprite::None},
+    {Kind::Texture, "tex_button_a", "button_a.png", true, Sprite::Centred},
+    {Kind::Texture, "tex_button_b", "button_b.png", true, Sprite::Centred},
+    {Kind::Texture, "tex_button_x", "button_x.png", true, Sprite::Centred},
+    {Kind::Texture, "tex_button_y", "button_y.png", true, Sprite::Centred},
+    {Kind::Texture, "tex_key_esc", "key_esc.png", true, Sprite::Centred},
+    {Kind::Sound, "sound_menu_sel", "data/menuSelected.wav", false, Sprite::None},
+    {Kind::Sound, "sound_menu_click", "data/menuClick.wav", false, Sprite::None},
+    {Kind::Font, "font_square", "data/square.ttf", false, Sprite::None},
+    {Kind::Texture, "tex_vert_line", "verticalline.png", false, Sprite::None},
+};
+
+const Load kStage2[] = {
+    {Kind::Sound, "sound_ticktock", "data/ticktock.wav", false, Sprite::None},
+    {Kind::Sound, "sound_drop", "data/blockDrop.wav", false, Sprite::None},
+    {Kind::Sound, "sound_expl", "data/blockExplosion.wav", false, Sprite::None},
+    {Kind::Sound, "sound_hit", "data/blockHit.wav", false, Sprite::None},
+    {Kind::Sound, "sound_bomb", "data/explosion.wav", false, Sprite::None},
+    {Kind::Sound, "sound_rowc", "data/rowclearExplosion.wav", false, Sprite::None},
+    {Kind::Texture, "tex_game_won", "winner.png", true, Sprite::None},
+    {Kind::Texture, "tex_game_lost", "defeat.png", true, Sprite::None},
+    {Kind::Texture, "tex_gameover_bg", "background_gameover.png", true, Sprite::None},
+    {Kind::Shader, "shader_colorsplit", "colorSplit.fx", false, Sprite::None},
+    {Kind::Shader, "shader_colorize", "colorize.fx", false, Sprite::None},
+    {Kind::Shader, "shader_darken", "fade.fx", false, Sprite::None},
+    {Kind::Texture, "hud_l1", "hud_l1.png", false, Sprite::TopLeft},
+    {Kind::Texture, "hud_l2", "hud_l2.png", false, Sprite::TopLeft},
+    {Kind::Texture, "hud_l3", "hud_l3.png", false, Sprite::TopLeft},
+    {Kind::Texture, "tex_mascot_male", "mascot_male.png", false, Sprite::None},
+    {Kind::Texture, "block_anim_1", "block_anim_red.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_2", "block_anim_cyan.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_3", "block_anim_yellow.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_4", "block_anim_orange.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_5", "block_fragile.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_6", "block_metal.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_7", "block_anim_rowc.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_8", "bomb_anim_red.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_9", "bomb_anim_cyan.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_10", "bomb_anim_yellow.png", true, Sprite::None},
+    {Kind::Texture, "block_anim_11", "bomb_anim_orange.png", true, Sprite::None},
+    {Kind::Texture, "selector", "selector.png", true, Sprite::None},
+    {Kind::Texture, "tex_tut_arcade", "tutorial_arcade.png", true, Sprite::None},
+    {Kind::Texture, "tex_tut_puzzle", "tutorial_puzzle.png", true, Sprite::None},
+};
+
+// The arcade background's pictures (24 MB decoded) are left to that screen: it loads them
+// when a level first starts and frees them whenever the menus are on show, so the menus come
+// up sooner and the two backgrounds never sit in memory together.
+const Load kStage3[] = {
+    {Kind::Texture, "bg_me_l1.png", "bg_me_l1.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l2.png", "bg_me_l2.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l3.png", "bg_me_l3.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l4.png", "bg_me_l4.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l5.png", "bg_me_l5.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l6.png", "bg_me_l6.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_l7.png", "bg_me_l7.png", true, Sprite::None},
+    {Kind::Texture, "bg_me_fg1", "bg_me_fg1.png", false, Sprite::TopLeft},
+    {Kind::Texture, "bg_me_fg2", "bg_me_fg2.png", false, Sprite::TopLeft},
+    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft},
+    {Kind::Shader, "shader_lilyswing", "swinger.fx", false, Sprite::None},
+};
+
+template <size_t N>
+void LoadAll(AssetManager& a, const Load (&stage)[N])
+{
+    for (const Load& l : stage)
+        switch (l.kind)
+        {
+        case Kind::Texture:
+        {
+            TextureAsset* texture = a.LoadTexture(l.key, l.file, l.smooth);
+            if (l.sprite != Sprite::None)
+                texture->GetSprite(l.sprite == Sprite::Centred);
+            break;
+        }
+        case Kind::Sound:
+            a.LoadSound(l.key, l.file);
+            break;
+        case Kind::Music:
+            a.LoadMusic(l.key, l.file);
+            break;
+        case Kind::Font:
+            a.LoadFont(l.key, l.file);
+            break;
+        case Kind::Shader:
+            a.LoadShader(l.key, l.file);
+            break;
+        }
+}
+
+template <size_t N>
+void AddTextures(std::vector<std::string>& files, const Load (&stage)[N])
+{
+    for (const Load& l : stage)
+        if (l.kind == Kind::Texture)
+            files.push_back(l.file);
+}
+} // namespace
+
+void PreloadAssets::StartDecoding()
+{
+    // Every picture of the three stages is decoded on the other cores while this thread
+    // uploads them in the stages' order (the log keeps that order).
+    std::vector<std::string> files;
+    AddTextures(files, kStage1);
+    AddTextures(files, kStage2);
+    AddTextures(files, kStage3);
+    mAssetManager->PrefetchTextures(files);
+}
+
 void PreloadAssets::LoadStage1()
 {
-    AssetManager& a = *mAssetManager;
-    a.LoadMusic("music_s1", "data/music1.ogg");
-    a.LoadMusic("music_s2", "data/music2.ogg");
-    a.LoadMusic("music_s3", "data/music3.ogg");
-    a.LoadTexture("menulogo", "menulogo.png", true);
-    a.LoadTexture("tovellogo", "tovellogo.png", true);
-    a.LoadTexture("marlogo", "marlogo.png", true);
-    a.LoadTexture("tex_button_a", "button_a.png", true)->GetSprite(true);
-    a.LoadTexture("tex_button_b", "button_b.png", true)->GetSprite(true);
-    a.LoadTexture("tex_button_x", "button_x.png", true)->GetSprite(true);
-    a.LoadTexture("tex_button_y", "button_y.png", true)->GetSprite(true);
-    a.LoadTexture("tex_key_esc", "key_esc.png", true)->GetSprite(true);
-    a.LoadSound("sound_menu_sel", "data/menuSelected.wav");
-    a.LoadSound("sound_menu_click", "data/menuClick.wav");
-    a.LoadFont("font_square", "data/square.ttf");
-    a.LoadTexture("tex_vert_line", "verticalline.png", false);
+    LoadAll(*mAssetManager, kStage1);
 }
 
 void PreloadAssets::LoadStage2()
 {
-    AssetManager& a = *mAssetManager;
-    a.LoadSound("sound_ticktock", "data/ticktock.wav");
-    a.LoadSound("sound_drop", "data/blockDrop.wav");
-    a.LoadSound("sound_expl", "data/blockExplosion.wav");
-    a.LoadSound("sound_hit", "data/blockHit.wav");
-    a.LoadSound("sound_bomb", "data/explosion.wav");
-    a.LoadSound("sound_rowc", "data/rowclearExplosion.wav");
-    a.LoadTexture("tex_game_won", "winner.png", true);
-    a.LoadTexture("tex_game_lost", "defeat.png", true);
-    a.LoadTexture("tex_gameover_bg", "background_gameover.png", true);
-    a.LoadShader("shader_colorsplit", "colorSplit.fx");
-    a.LoadShader("shader_colorize", "colorize.fx");
-    a.LoadShader("shader_darken", "fade.fx");
-    a.LoadTexture("hud_l1", "hud_l1.png", false)->GetSprite(false);
-    a.LoadTexture("hud_l2", "hud_l2.png", false)->GetSprite(false);
-    a.LoadTexture("hud_l3", "hud_l3.png", false)->GetSprite(false);
-    a.LoadTexture("tex_mascot_male", "mascot_male.png", false);
-    const char* blocks[] = {"block_anim_red.png",    "block_anim_cyan.png", "block_anim_yellow.png",
-                            "block_anim_orange.png", "block_fragile.png",   "block_metal.png",
-                            "block_anim_rowc.png",   "bomb_anim_red.png",   "bomb_anim_cyan.png",
-                            "bomb_anim_yellow.png",  "bomb_anim_orange.png"};
-    for (int i = 0; i < 11; ++i)
-        a.LoadTexture("block_anim_" + std::to_string(i + 1), blocks[i], true);
-    a.LoadTexture("selector", "selector.png", true);
-    a.LoadTexture("tex_tut_arcade", "tutorial_arcade.png", true);
-    a.LoadTexture("tex_tut_puzzle", "tutorial_puzzle.png", true);
+    LoadAll(*mAssetManager, kStage2);
 }
 
 void PreloadAssets::LoadStage3()
 {
-    AssetManager& a = *mAssetManager;
-    for (int n = 1; n <= 7; ++n)
-    {
-        const std::string file = "bg_me_l" + std::to_string(n) + ".png";
-        a.LoadTexture(file, file, true);
-    }
-    a.LoadTexture("bg_me_fg1", "bg_me_fg1.png", false)->GetSprite(false);
-    a.LoadTexture("bg_me_fg2", "bg_me_fg2.png", false)->GetSprite(false);
-    a.LoadTexture("tex_vignette", "vignette.png", false)->GetSprite(false);
-    // The arcade background's pictures (24 MB decoded) are left to that screen: it loads them
-    // when a level first starts and frees them whenever the menus are on show, so the menus
-    // come up sooner and the two backgrounds never sit in memory together.
-    a.LoadShader("shader_lilyswing", "swinger.fx");
+    LoadAll(*mAssetManager, kStage3);
 }
 
 void PreloadAssets::UnloadContent()

@@ -25,6 +25,7 @@ private:
     // Takes one pending window event and drops it, so the desktop sees the window responding
     // while the loading runs on the main thread.
     void PumpOneEvent();
+    void StartDecoding();
     void LoadStage1();
     void LoadStage2();
     void LoadStage3();

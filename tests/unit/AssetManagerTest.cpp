@@ -74,6 +74,17 @@ struct AssetFixture : ::testing::Test
     }
 };
 
+int Differing(const sf::Image& a, const sf::Image& b)
+{
+    if (a.getSize() != b.getSize())
+        return -1;
+    int differing = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+            differing += a.getPixel(x, y) != b.getPixel(x, y);
+    return differing;
+}
+
 } // namespace
 
 TEST_F(AssetFixture, InitLogsAndLoadsFindTheFirstAssetOfAKey)
@@ -153,6 +164,57 @@ TEST_F(AssetFixture, MissingOrBrokenTextureShowsTheBoxLogsAndQuits)
         EXPECT_EQ(assets->LoadTexture(name, name, true), texture);
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+TEST_F(AssetFixture, TexturesDecodedAheadOnOtherThreadsLoadAsTheyWouldAlone)
+{
+    // Three pictures of different sizes, a broken entry between them; one name is not in the
+    // pack at all. Loaded in the prefetched order, then a second time out of it.
+    sf::Image dots;
+    dots.create(70, 40, sf::Color(0, 0, 0, 0));
+    dots.setPixel(3, 4, sf::Color(200, 10, 10, 255));
+    dots.setPixel(66, 30, sf::Color(10, 200, 10, 128));
+    dots.saveToFile("dots.png");
+    test::WriteFile("t.kpk", test::MakePak({{"a.png", PngBytes(64, 32, sf::Color::Red)},
+                                            {"broken.png", "not an image at all"},
+                                            {"b.png", PngBytes(8, 8, sf::Color(1, 2, 3, 255))},
+                                            {"dots.png", test::ReadFile("dots.png")}}));
+    ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
+    assets->PrefetchTextures({"a.png", "broken.png", "gone.png", "b.png", "dots.png"});
+    testing::internal::CaptureStdout();
+    TextureAsset* a = assets->LoadTexture("a", "a.png", false);
+    TextureAsset* broken = assets->LoadTexture("broken", "broken.png", false);
+    TextureAsset* gone = assets->LoadTexture("gone", "gone.png", false);
+    TextureAsset* b = assets->LoadTexture("b", "b.png", false);
+    TextureAsset* d = assets->LoadTexture("dots", "dots.png", false);
+    assets->EndPrefetch();
+    // The broken and the missing entry fail exactly as without the decoder.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PakFile Error: File cannot be found: gone.png\nFile not found\n");
+    EXPECT_FALSE(broken->mLoaded);
+    EXPECT_FALSE(gone->mLoaded);
+    EXPECT_EQ(boxes.size(), 2u);
+    ASSERT_TRUE(a->mLoaded && b->mLoaded && d->mLoaded);
+    EXPECT_EQ(a->mAsset->getSize(), sf::Vector2u(64, 32));
+    EXPECT_EQ(a->mAsset->copyToImage().getPixel(63, 31), sf::Color::Red);
+    EXPECT_EQ(b->mAsset->copyToImage().getPixel(0, 0), sf::Color(1, 2, 3, 255));
+    const sf::Image got = d->mAsset->copyToImage();
+    EXPECT_EQ(got.getPixel(66, 30), sf::Color(10, 200, 10, 128));
+    // The masks come from the decoded pixels.
+    EXPECT_TRUE(a->mMask.Opaque());
+    EXPECT_FALSE(d->mMask.Opaque());
+    EXPECT_TRUE(d->mMask.At(3, 4) && d->mMask.At(66, 30));
+    EXPECT_FALSE(d->mMask.AnyIn(5, 0, 60, 40));
+
+    // Released and restored together (decoded ahead again): the same pixels. Restoring in
+    // another order than the list asks out of turn, which is loaded directly instead.
+    assets->ReleaseTextures({"a", "b", "dots"});
+    EXPECT_EQ(d->mAsset->getSize(), sf::Vector2u(0, 0));
+    assets->RestoreTextures({"dots", "a", "b"});
+    ASSERT_TRUE(a->mLoaded && b->mLoaded && d->mLoaded);
+    EXPECT_EQ(Differing(d->mAsset->copyToImage(), got), 0);
+    EXPECT_EQ(b->mAsset->copyToImage().getPixel(7, 7), sf::Color(1, 2, 3, 255));
+    assets->PrefetchTextures({"b.png", "a.png"});
+    assets->EndPrefetch(); // nothing taken: ends without waiting on anyone
 }
 
 TEST_F(AssetFixture, TexturesWithoutAPackFail)

@@ -139,3 +139,73 @@ TEST(SparseSprite, AnEmptyPictureDrawsNothingAndAnUnbuiltOneDrawsWhole)
     const sf::Image drawn = Render(sprite, &unbuilt, sf::RenderStates());
     EXPECT_EQ(drawn.getPixel(10, 10), sf::Color(255, 0, 0, 255));
 }
+
+TEST(AlphaMask, AnswersForRectanglesAcrossWordEdgesAndClipsToThePicture)
+{
+    // 130 texels wide: three 64-bit words a row, the last one partly used.
+    sf::Image image;
+    image.create(130, 20, sf::Color(0, 0, 0, 0));
+    image.setPixel(63, 5, sf::Color(0, 0, 0, 1)); // faintest alpha still counts
+    image.setPixel(64, 12, sf::Color(9, 9, 9, 200));
+    image.setPixel(129, 19, sf::Color(9, 9, 9, 255));
+    const AlphaMask mask(image);
+    EXPECT_FALSE(mask.Opaque());
+    EXPECT_TRUE(mask.At(63, 5));
+    EXPECT_FALSE(mask.At(62, 5));
+    EXPECT_FALSE(mask.At(500, 5)); // outside
+
+    struct Case
+    {
+        unsigned x0, y0, x1, y1;
+        bool any;
+    };
+    const Case cases[] = {
+        {0, 0, 63, 20, false},  // stops one short of the texel at x = 63
+        {0, 0, 64, 20, true},   // reaches it
+        {63, 6, 64, 20, false}, // same column, rows below it
+        {64, 0, 65, 12, false}, // the second word's first texel, rows above its dot
+        {64, 12, 65, 13, true},
+        {60, 0, 70, 5, false},  // across the word edge, above both dots
+        {60, 0, 70, 6, true},
+        {65, 0, 129, 20, false},
+        {120, 15, 900, 900, true}, // clipped to the picture, still finds the corner texel
+        {10, 10, 10, 15, false},   // empty rectangle
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mask.AnyIn(c.x0, c.y0, c.x1, c.y1), c.any) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+
+    sf::Image solid;
+    solid.create(70, 3, sf::Color(1, 2, 3, 255));
+    EXPECT_TRUE(AlphaMask(solid).Opaque());
+    EXPECT_TRUE(AlphaMask().Empty());
+}
+
+TEST(SparseSprite, RowsDrawnBandByBandAddUpToTheWholeDraw)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(SparsePicture()));
+    SparseSprite tiles;
+    tiles.Build(AlphaMask(SparsePicture()), 32);
+    sf::Sprite sprite(texture);
+    sprite.setPosition(12.f, 7.f);
+    const sf::Image whole = Render(sprite, &tiles, sf::RenderStates(sf::BlendNone));
+
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(320, 260));
+    target.clear(sf::Color(30, 60, 90, 255));
+    // Bands that do not fall on tile edges: a tile belongs to the band holding its top edge.
+    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 0, 50);
+    target.display();
+    const sf::Image top = target.getTexture().copyToImage();
+    EXPECT_EQ(top.getPixel(12 + 12, 7 + 12), whole.getPixel(12 + 12, 7 + 12)); // the blob at the top
+    EXPECT_EQ(top.getPixel(12 + 96, 7 + 100), sf::Color(30, 60, 90, 255));     // not yet drawn
+    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 50, 150);
+    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 150, 150); // empty band
+    target.display();
+    const sf::Image both = target.getTexture().copyToImage();
+    int differing = 0;
+    for (unsigned y = 0; y < whole.getSize().y; ++y)
+        for (unsigned x = 0; x < whole.getSize().x; ++x)
+            differing += whole.getPixel(x, y) != both.getPixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
