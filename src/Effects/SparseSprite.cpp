@@ -22,8 +22,6 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
 void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
 {
     mVertices.clear();
-    mRowStart.clear();
-    mTile = tile;
     mBuilt = false;
     const unsigned int w = mask.Width(), h = mask.Height();
     if (mask.Empty() || tile == 0)
@@ -32,8 +30,6 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
 
     size_t kept = 0, total = 0;
     for (unsigned int ty = 0; ty < h; ty += tile)
-    {
-        mRowStart.push_back(mVertices.getVertexCount());
         for (unsigned int tx = 0; tx < w; tx += tile)
         {
             ++total;
@@ -48,8 +44,6 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
             for (const sf::Vector2f& c : corners)
                 mVertices.append(sf::Vertex(c, mColour, c));
         }
-    }
-    mRowStart.push_back(mVertices.getVertexCount());
     mCoverage = total ? static_cast<float>(kept) / static_cast<float>(total) : 1.f;
     mBuilt = true;
 }
@@ -97,28 +91,6 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     DrawSharpWhenAligned(target, mVertices, states.texture, states);
-}
-
-void SparseSprite::DrawRows(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states,
-                            unsigned int top, unsigned int bottom)
-{
-    if (!mBuilt || mRowStart.size() < 2 || bottom <= top)
-        return;
-    const size_t rows = mRowStart.size() - 1;
-    const size_t first = std::min<size_t>((top + mTile - 1) / mTile, rows);
-    const size_t last = std::min<size_t>((bottom + mTile - 1) / mTile, rows);
-    if (last <= first || mRowStart[last] == mRowStart[first])
-        return;
-    const sf::Color colour = sprite.getColor();
-    if (colour != mColour)
-    {
-        mColour = colour;
-        for (size_t i = 0; i < mVertices.getVertexCount(); ++i)
-            mVertices[i].color = colour;
-    }
-    states.transform *= sprite.getTransform();
-    states.texture = sprite.getTexture();
-    target.draw(&mVertices[mRowStart[first]], mRowStart[last] - mRowStart[first], sf::Triangles, states);
 }
 
 } // namespace KV

@@ -4,8 +4,6 @@
 
 #include <SFML/Graphics.hpp>
 
-#include <vector>
-
 namespace KV
 {
 
@@ -26,10 +24,6 @@ public:
     void Build(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1, unsigned int marginY = 1);
     void Draw(sf::RenderTarget& target, const sf::Sprite& sprite,
               sf::RenderStates states = sf::RenderStates());
-    // Draws only the tiles whose top edge lies in [top, bottom) texels of the picture (the
-    // tiles in between, whole). Unbuilt, it draws nothing.
-    void DrawRows(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states, unsigned int top,
-                  unsigned int bottom);
     bool IsBuilt() const { return mBuilt; }
     // Share of the picture's area that is drawn, 0..1.
     float Coverage() const { return mCoverage; }
@@ -46,9 +40,6 @@ public:
 
 private:
     sf::VertexArray mVertices{sf::Triangles};
-    // Index of the first vertex of each row of tiles, and one past the last row's.
-    std::vector<size_t> mRowStart;
-    unsigned int mTile = 32;
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
     bool mOpaque = false;

@@ -100,11 +100,11 @@ void BackgroundArcade::LoadContent()
     mGlows.Init();
 
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
-    // The sway pushes the top row by up to 3 % of the picture's width; a band is redrawn once
-    // it lags by a quarter of a pixel there (a full swing takes 47 s, so at most every few
-    // frames, one band of four at a time).
-    if (const sf::Texture* swaying = mLayers[1]->getTexture())
-        mSwayCache.Configure(0.03f * static_cast<float>(swaying->getSize().x), 0.25f, 4);
+    // The swaying layer as the shader leaves it, in a texture of the layer's size: a band of
+    // four is redrawn once it lags by a quarter of a pixel (a full swing takes 47 s, so that
+    // is every few frames at most).
+    mSwayCache.Configure(4, 0.25f);
+    mSwayCache.SetSmooth(true);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -309,8 +309,18 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         mSparkSystem->Draw();
 
     const sf::Texture* swaying = mLayers[1]->getTexture();
+    // The sway pushes the top row by up to 3 % of the picture's width.
+    const auto sway = [&](sf::RenderTarget& target)
+    {
+        mSwingShader->mAsset->setUniform("intensity", mSwingIntensity);
+        // Without blending the texture holds exactly what the shader gives, alpha included;
+        // drawn later with normal blending it lands as the shader's output would have.
+        sf::RenderStates states(sf::BlendNone);
+        states.shader = mSwingShader->mAsset.get();
+        mTiles[1].Draw(target, sf::Sprite(*swaying), states);
+    };
     if (mSwingShader && mSwingShader->mLoaded && swaying &&
-        mSwayCache.Refresh(*swaying, mTiles[1], *mSwingShader->mAsset, "intensity", mSwingIntensity))
+        mSwayCache.Refresh(swaying->getSize(), mSwingIntensity, 0.03f * static_cast<float>(swaying->getSize().x), sway))
     {
         sf::Sprite swayed(*mSwayCache.Texture());
         swayed.setOrigin(mLayers[1]->getOrigin());

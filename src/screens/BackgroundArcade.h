@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Effects/GlowGroup.h"
-#include "Effects/ShadedLayerCache.h"
+#include "Effects/BandCache.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -71,7 +71,7 @@ private:
     SparseSprite mVignetteTiles;
     GlowGroup mGlows;
     // The swaying layer as the shader left it, brought up to date a band at a time.
-    ShadedLayerCache mSwayCache;
+    BandCache mSwayCache;
     float mSwingIntensity = 0.f;
     void PlaceVignette();
     void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,

@@ -5,6 +5,7 @@
 #include "Classes/ParticleManager.h"
 #include "Effects/BGBlueSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ void BackgroundBlue::LoadContent()
     if (vignette->mLoaded)
         vignette->BuildTiles(mVignetteTiles);
     PlaceLayers();
+    // A band of eight is redrawn once it lags by 0.4 pixels, two at most a frame: at 60 frames
+    // a second that is one or two bands a frame instead of all five layers.
+    mBackLayers.Configure(8, 0.4f, 2);
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
 }
 
@@ -66,6 +70,7 @@ void BackgroundBlue::OnActivate()
 
 void BackgroundBlue::OnDeactivate()
 {
+    mBackLayers.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
@@ -109,6 +114,7 @@ void BackgroundBlue::UpdateLayout()
     const sf::Vector2u size = mCore->mWindow.getSize();
     mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
     PlaceLayers();
+    mBackLayers.Invalidate();
 }
 
 void BackgroundBlue::Update()
@@ -139,8 +145,21 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
 {
     if (mLayers.size() < 9)
         return;
-    for (size_t i = 0; i <= 4; ++i)
-        DrawLayer(window, i);
+    // How far a pixel of the back layers can move per second of their time: the drift 4, the
+    // hinged layers' far corners turning by at most a sixth of a degree a second.
+    const sf::Vector2u size = window.getSize();
+    const float reach = std::hypot(size.x / 2.f + 720.f, size.y / 2.f);
+    const float speed = std::max(4.f, reach * 3.1416f / 180.f / 6.f);
+    const auto back = [this](sf::RenderTarget& target)
+    {
+        for (size_t i = 0; i <= 4; ++i)
+            DrawLayer(target, i);
+    };
+    if (mBackLayers.Refresh(size, mMotionTime, speed, back, sf::Color::Black))
+        // The far layer covers the window, so the composed picture simply replaces the frame.
+        window.draw(sf::Sprite(*mBackLayers.Texture()), sf::RenderStates(sf::BlendNone));
+    else
+        back(window);
     DrawLayer(window, 7, sf::RenderStates(sf::BlendAdd));
     DrawLayer(window, 5);
     DrawLayer(window, 8, sf::RenderStates(sf::BlendAdd));
@@ -151,12 +170,12 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         mVignetteTiles.Draw(window, *mVignette);
 }
 
-void BackgroundBlue::DrawLayer(sf::RenderWindow& window, size_t index, const sf::RenderStates& states)
+void BackgroundBlue::DrawLayer(sf::RenderTarget& target, size_t index, const sf::RenderStates& states)
 {
     if (index < mTiles.size())
-        mTiles[index].Draw(window, *mLayers[index], states);
+        mTiles[index].Draw(target, *mLayers[index], states);
     else
-        window.draw(*mLayers[index], states);
+        target.draw(*mLayers[index], states);
 }
 
 } // namespace KV

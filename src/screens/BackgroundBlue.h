@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects/BandCache.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -42,11 +43,14 @@ public:
 
 private:
     void PlaceLayers();
-    void DrawLayer(sf::RenderWindow& window, size_t index,
+    void DrawLayer(sf::RenderTarget& target, size_t index,
                    const sf::RenderStates& states = sf::RenderStates());
     // Filled tiles of the mostly empty layers, parallel to mLayers.
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
+    // The five back layers (the opaque far one, the drift, the two hinged ones and the still
+    // one), which move by a few pixels a second at most, composed in one texture.
+    BandCache mBackLayers;
 };
 
 } // namespace KV

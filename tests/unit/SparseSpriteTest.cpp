@@ -179,33 +179,3 @@ TEST(AlphaMask, AnswersForRectanglesAcrossWordEdgesAndClipsToThePicture)
     EXPECT_TRUE(AlphaMask(solid).Opaque());
     EXPECT_TRUE(AlphaMask().Empty());
 }
-
-TEST(SparseSprite, RowsDrawnBandByBandAddUpToTheWholeDraw)
-{
-    sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(SparsePicture()));
-    SparseSprite tiles;
-    tiles.Build(AlphaMask(SparsePicture()), 32);
-    sf::Sprite sprite(texture);
-    sprite.setPosition(12.f, 7.f);
-    const sf::Image whole = Render(sprite, &tiles, sf::RenderStates(sf::BlendNone));
-
-    sf::RenderTexture target;
-    ASSERT_TRUE(target.create(320, 260));
-    target.clear(sf::Color(30, 60, 90, 255));
-    // Bands that do not fall on tile edges: a tile belongs to the band holding its top edge.
-    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 0, 50);
-    target.display();
-    const sf::Image top = target.getTexture().copyToImage();
-    EXPECT_EQ(top.getPixel(12 + 12, 7 + 12), whole.getPixel(12 + 12, 7 + 12)); // the blob at the top
-    EXPECT_EQ(top.getPixel(12 + 96, 7 + 100), sf::Color(30, 60, 90, 255));     // not yet drawn
-    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 50, 150);
-    tiles.DrawRows(target, sprite, sf::RenderStates(sf::BlendNone), 150, 150); // empty band
-    target.display();
-    const sf::Image both = target.getTexture().copyToImage();
-    int differing = 0;
-    for (unsigned y = 0; y < whole.getSize().y; ++y)
-        for (unsigned x = 0; x < whole.getSize().x; ++x)
-            differing += whole.getPixel(x, y) != both.getPixel(x, y);
-    EXPECT_EQ(differing, 0);
-}

@@ -1,0 +1,156 @@
+#include "Effects/BandCache.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+namespace KV
+{
+
+namespace
+{
+// The scissor is plain OpenGL, which SFML 2.5 does not wrap: its entry points are asked of the
+// current context instead of linking the library for them.
+constexpr unsigned int kScissorTest = 0x0C11; // GL_SCISSOR_TEST
+using EnableFn = void (*)(unsigned int);
+using ScissorFn = void (*)(int, int, int, int);
+
+struct Scissor
+{
+    EnableFn enable = nullptr;
+    EnableFn disable = nullptr;
+    ScissorFn box = nullptr;
+
+    bool Load()
+    {
+        if (!enable)
+        {
+            enable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glEnable"));
+            disable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glDisable"));
+            box = reinterpret_cast<ScissorFn>(sf::Context::getFunction("glScissor"));
+        }
+        return enable && disable && box;
+    }
+};
+Scissor gScissor;
+} // namespace
+
+void BandCache::Configure(unsigned int bands, float visibleStep, unsigned int bandsPerRefresh)
+{
+    mBands = std::max(bands, 1u);
+    mVisibleStep = std::max(visibleStep, 0.f);
+    mBandsPerRefresh = std::max(bandsPerRefresh, 1u);
+    Release();
+}
+
+bool BandCache::Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
+                        const std::function<void(sf::RenderTarget&)>& draw, sf::Color clearColour)
+{
+    mBandsDrawn = 0;
+    mClearColour = clearColour;
+    if (size.x == 0 || size.y == 0)
+        return false;
+    if (!mTarget || mSize != size)
+    {
+        mTarget = std::make_unique<sf::RenderTexture>();
+        if (!mTarget->create(size.x, size.y))
+        {
+            mTarget.reset();
+            return false;
+        }
+        mTarget->setSmooth(mSmooth);
+        mTarget->clear(clearColour);
+        mSize = size;
+        mBandValues.assign(mBands, value);
+        mBandFilled.assign(mBands, false);
+    }
+
+    for (unsigned int band = 0; band < mBands; ++band)
+        if (!mBandFilled[band])
+            DrawBand(band, value, draw);
+    for (unsigned int round = mBandsDrawn > 0 ? mBandsPerRefresh : 0; round < mBandsPerRefresh; ++round)
+    {
+        unsigned int stalest = 0;
+        float worst = -1.f;
+        for (unsigned int band = 0; band < mBands; ++band)
+        {
+            const float behind = std::fabs(value - mBandValues[band]) * pixelsPerUnit;
+            if (behind > worst)
+            {
+                worst = behind;
+                stalest = band;
+            }
+        }
+        if (worst <= 0.f || worst < mVisibleStep)
+            break;
+        DrawBand(stalest, value, draw);
+    }
+    if (mBandsDrawn > 0)
+        mTarget->display();
+    return true;
+}
+
+void BandCache::DrawBand(unsigned int band, float value, const std::function<void(sf::RenderTarget&)>& draw)
+{
+    const unsigned int height = (mSize.y + mBands - 1) / mBands;
+    const unsigned int top = std::min(band * height, mSize.y);
+    const unsigned int bottom = std::min(top + height, mSize.y);
+    if (bottom > top)
+    {
+        // Only the band's rows are written (and paid for): a scissor, not a narrower view, so
+        // that every pixel is computed exactly as in a full-size draw.
+        const bool scissored = mTarget->setActive(true) && gScissor.Load();
+        if (!scissored)
+        {
+            // No scissor to be had: the whole picture is drawn anew, every band with it.
+            mTarget->clear(mClearColour);
+            draw(*mTarget);
+            std::fill(mBandValues.begin(), mBandValues.end(), value);
+            std::fill(mBandFilled.begin(), mBandFilled.end(), true);
+            mBandsDrawn = mBands;
+            return;
+        }
+        gScissor.enable(kScissorTest);
+        // The texture's rows run bottom-up in the renderer's coordinates.
+        gScissor.box(0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x), static_cast<int>(bottom - top));
+        // The band starts over from the clear colour, as the whole texture did.
+        sf::RectangleShape blank(sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
+        blank.setPosition(0.f, static_cast<float>(top));
+        blank.setFillColor(mClearColour);
+        mTarget->draw(blank, sf::RenderStates(sf::BlendNone));
+        draw(*mTarget);
+        if (mTarget->setActive(true))
+            gScissor.disable(kScissorTest);
+    }
+    mBandValues[band] = value;
+    mBandFilled[band] = true;
+    ++mBandsDrawn;
+}
+
+void BandCache::SetSmooth(bool smooth)
+{
+    mSmooth = smooth;
+    if (mTarget)
+        mTarget->setSmooth(smooth);
+}
+
+const sf::Texture* BandCache::Texture() const
+{
+    return mTarget ? &mTarget->getTexture() : nullptr;
+}
+
+void BandCache::Release()
+{
+    mTarget.reset();
+    mBandValues.clear();
+    mBandFilled.clear();
+    mSize = sf::Vector2u();
+    mBandsDrawn = 0;
+}
+
+void BandCache::Invalidate()
+{
+    std::fill(mBandFilled.begin(), mBandFilled.end(), false);
+}
+
+} // namespace KV

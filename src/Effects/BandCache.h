@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace KV
+{
+
+// A picture that moves slowly (layers turning or drifting by a few pixels a second, a swaying
+// layer) kept in a texture, so that a frame copies it instead of drawing and filtering every
+// layer again. The picture's inputs are summed up by one value (the time they move by, say)
+// and the most any pixel can move per unit of it. The texture is redrawn in horizontal bands,
+// the stalest first and only a few a frame, once a band lags by a visible step: the cost of
+// drawing the layers is spread over several frames and nothing is drawn while the value
+// stands still. A new texture is filled whole. With the value standing still the cached
+// picture is exactly what drawing the layers gives.
+class BandCache
+{
+public:
+    // `visibleStep`: how far (in pixels) a band may lag before it is redrawn;
+    // `bandsPerRefresh`: how many stale bands one Refresh redraws at most.
+    void Configure(unsigned int bands, float visibleStep, unsigned int bandsPerRefresh = 1);
+
+    // Brings the texture (of `size`) up to `value`. `draw` draws the picture as it is now into
+    // the target it is given, in the target's own pixels, as it would into a window of that
+    // size; only the band being redrawn is written (so only its pixels are paid for). `pixelsPerUnit` is the most any pixel moves when the value changes by one.
+    // `clearColour` is what the texture holds before anything is drawn. False when no texture
+    // could be made: the caller then draws the layers directly.
+    bool Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
+                 const std::function<void(sf::RenderTarget&)>& draw, sf::Color clearColour = sf::Color::Transparent);
+
+    // Linear filtering for the texture (for a picture drawn at fractions of a pixel).
+    void SetSmooth(bool smooth);
+    const sf::Texture* Texture() const;
+    // Frees the texture (the screen is hidden); the next Refresh fills it anew.
+    void Release();
+    // Makes every band stale: the next Refresh draws them all (an input jumped).
+    void Invalidate();
+    unsigned int BandsDrawnLastRefresh() const { return mBandsDrawn; }
+
+private:
+    void DrawBand(unsigned int band, float value, const std::function<void(sf::RenderTarget&)>& draw);
+
+    std::unique_ptr<sf::RenderTexture> mTarget;
+    std::vector<float> mBandValues;
+    std::vector<bool> mBandFilled;
+    sf::Vector2u mSize;
+    sf::Color mClearColour = sf::Color::Transparent;
+    bool mSmooth = false;
+    float mVisibleStep = 0.25f;
+    unsigned int mBands = 8;
+    unsigned int mBandsPerRefresh = 1;
+    unsigned int mBandsDrawn = 0;
+};
+
+} // namespace KV
