@@ -35,9 +35,24 @@ GameMain::GameMain()
 
 GameMain::~GameMain() = default;
 
+const std::vector<std::string>& GameMain::PictureKeys()
+{
+    static const std::vector<std::string> keys = []
+    {
+        std::vector<std::string> k = {"hud_l1", "hud_l2", "hud_l3", "tex_mascot_male", "selector",
+                                      "tex_tut_arcade", "tex_tut_puzzle", "tex_game_won", "tex_game_lost"};
+        for (int type = 0; type < BlockTypeCount; ++type)
+            k.push_back(BlockTextureKey(type));
+        return k;
+    }();
+    return keys;
+}
+
 void GameMain::LoadContent()
 {
     mCore->mLog << "GameArcade::LoadContent() Loading content..." << std::endl;
+    // The preload freed these until a level starts; sizes and sprites are taken from them below.
+    mAssetManager->RestoreTextures(PictureKeys());
     // The well exists from here on; its levels and generator are filled in below, before the
     // first level starts in OnActivate.
     mBoard = std::make_unique<GameBoard>(mGameCore, &mRandom, mMessages);
@@ -138,6 +153,7 @@ void GameMain::OnActivate()
     // Before the well exists there is nothing to start: LoadContent runs this again at its end.
     if (!mBoard)
         return;
+    mAssetManager->RestoreTextures(PictureKeys());
     mBoard->StartLevel(); // also clears the scores and the shown result
     mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->ActivateScreen("bg_arcade", false);
@@ -151,6 +167,7 @@ void GameMain::OnActivate()
 
 void GameMain::OnDeactivate()
 {
+    mAssetManager->ReleaseTextures(PictureKeys());
     ForgetHint();
     if (mSoundTickTock)
         mSoundTickTock->Stop();

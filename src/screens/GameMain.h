@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 #include <random>
 
 namespace KV
@@ -48,6 +50,11 @@ public:
     void UpdateLayout() override;
     void OnActivate() override;
     void OnDeactivate() override;
+
+    // The pictures only this screen and its overlays show (the HUD, the blocks, the mascot,
+    // the selector, the tutorials, the result banners): decoded while a level is on, freed
+    // while the menus are.
+    static const std::vector<std::string>& PictureKeys();
 
     // --- TGamePlay: what the overlays may ask ---
     int32_t Result() const override;

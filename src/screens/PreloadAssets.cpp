@@ -2,6 +2,7 @@
 
 #include "Classes/AssetManager.h"
 #include "Classes/ScreenManager.h"
+#include "screens/GameMain.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ void PreloadAssets::LoadContent()
     LoadStage1();
     PumpOneEvent();
     LoadStage2();
+    // The game's own pictures are not needed until a level starts (it decodes them again
+    // then): freed before the menu backdrop's big layers come in, they never sit in memory
+    // together with them.
+    mAssetManager->ReleaseTextures(GameMain::PictureKeys());
     PumpOneEvent();
     LoadStage3();
     mAssetManager->EndPrefetch();
