@@ -33,7 +33,13 @@ struct Scissor
     }
 };
 Scissor gScissor;
+bool gCatchUpEveryFrame = false;
 } // namespace
+
+void BandCache::CatchUpEveryFrame(bool on)
+{
+    gCatchUpEveryFrame = on;
+}
 
 void BandCache::Configure(unsigned int bands, float visibleStep, unsigned int bandsPerRefresh)
 {
@@ -68,7 +74,9 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
     for (unsigned int band = 0; band < mBands; ++band)
         if (!mBandFilled[band])
             DrawBand(band, value, draw);
-    for (unsigned int round = mBandsDrawn > 0 ? mBandsPerRefresh : 0; round < mBandsPerRefresh; ++round)
+    const unsigned int rounds = gCatchUpEveryFrame ? mBands : mBandsPerRefresh;
+    const float step = gCatchUpEveryFrame ? 0.f : mVisibleStep;
+    for (unsigned int round = mBandsDrawn > 0 ? rounds : 0; round < rounds; ++round)
     {
         unsigned int stalest = 0;
         float worst = -1.f;
@@ -81,7 +89,7 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
                 stalest = band;
             }
         }
-        if (worst <= 0.f || worst < mVisibleStep)
+        if (worst <= 0.f || worst < step)
             break;
         DrawBand(stalest, value, draw);
     }

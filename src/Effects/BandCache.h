@@ -41,6 +41,11 @@ public:
     void Invalidate();
     unsigned int BandsDrawnLastRefresh() const { return mBandsDrawn; }
 
+    // Every cache brings every band that lags at all up to date on each refresh: the frames
+    // then show exactly what drawing the layers gives, whatever frames came before (for
+    // picture-by-picture comparisons of two builds; slow).
+    static void CatchUpEveryFrame(bool on);
+
 private:
     void DrawBand(unsigned int band, float value, const std::function<void(sf::RenderTarget&)>& draw);
 

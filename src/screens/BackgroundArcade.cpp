@@ -105,6 +105,7 @@ void BackgroundArcade::LoadContent()
     // is every few frames at most).
     mSwayCache.Configure(4, 0.25f);
     mSwayCache.SetSmooth(true);
+    mFarCache.Configure(8, 1.5f, 2);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -131,6 +132,7 @@ void BackgroundArcade::OnActivate()
 void BackgroundArcade::OnDeactivate()
 {
     mSwayCache.Release();
+    mFarCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
@@ -153,6 +155,7 @@ void BackgroundArcade::UpdateLayout()
     const sf::Vector2u size = mCore->mWindow.getSize();
     mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
     PlaceVignette();
+    mFarCache.Invalidate();
 }
 
 void BackgroundArcade::AdvancePhases()
@@ -215,7 +218,7 @@ int BackgroundArcade::HexagonBrightness(int j) const
     }
 }
 
-void BackgroundArcade::DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
+void BackgroundArcade::DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                                  const sf::BlendMode& blend)
 {
     if (index >= mLayers.size())
@@ -224,9 +227,55 @@ void BackgroundArcade::DrawLayer(sf::RenderWindow& window, size_t index, const s
     sprite.setPosition(at);
     sprite.setColor(sf::Color(255, 255, 255, Alpha(alpha)));
     if (index < mTiles.size())
-        mTiles[index].Draw(window, sprite, sf::RenderStates(blend));
+        mTiles[index].Draw(target, sprite, sf::RenderStates(blend));
     else
-        window.draw(sprite, sf::RenderStates(blend));
+        target.draw(sprite, sf::RenderStates(blend));
+}
+
+bool BackgroundArcade::GlowsClearOfCurvyRow(const sf::Vector2u& size)
+{
+    const float w = static_cast<float>(size.x);
+    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
+    // The curvy shapes scroll over x from -35 to 595 around their 18.5 x 40.5 origin.
+    const sf::FloatRect curvy(-53.5f, 569.5f + v, 667.f, 81.f);
+    const sf::FloatRect upper(300.f, -40.f, 595.f, 360.f);
+    const sf::FloatRect lower(w + 40.f - 595.f, 560.f, 595.f, 360.f);
+    return !curvy.intersects(upper) && !curvy.intersects(lower);
+}
+
+void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const sf::Vector2f& s, float w)
+{
+    struct Glow
+    {
+        double f, a, b;
+    };
+    const Glow upper[5] = {{std::cos((t + 4) / 5), 200, 55},
+                           {std::sin((t + 1) / 8.5), 155, 100},
+                           {std::cos((t + 5) * 0.125), 255, 0},
+                           {std::sin((t + 3) / 9), 215, 40},
+                           {std::cos((t + 4) / 14), 125, 130}};
+    std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
+    for (int k = 0; k < 5; ++k)
+    {
+        const float d = 0.2f * (k + 1);
+        const double p = upper[k].f * 0.5 + 0.5;
+        mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
+        group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
+    }
+    mGlows.Draw(target, group);
+    const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
+                           {std::sin((t + 1) / 3.5), 200, 50},
+                           {std::cos((t + 5) / 6), 100, 120},
+                           {std::sin((t + 6) / 5), 215, 40},
+                           {std::cos((t + 2) / 3), 125, 100}};
+    for (int k = 0; k < 5; ++k)
+    {
+        const float d = 0.2f * (k + 1);
+        const double p = lower[k].f * 0.5 + 0.5;
+        mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
+        group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
+    }
+    mGlows.Draw(target, group);
 }
 
 void BackgroundArcade::Draw(sf::RenderWindow& window)
@@ -243,7 +292,22 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     mLayers[0]->setPosition(c + 2.f * s);
     mLayers[1]->setPosition(c + 1.5f * s);
     mLayers[2]->setPosition(c + s);
-    mTiles[2].Draw(window, *mLayers[2]);
+    // The far layer and the glow groups come from the cache while nothing shakes (a shake
+    // moves each of them by its own share): the glows' alphas change by at most 29 steps a
+    // second, and a band of eight is redrawn once it lags by a step and a half. Additive rows
+    // drawn after the glows instead of before them give the same sum.
+    const auto far = [&](sf::RenderTarget& target)
+    {
+        mTiles[2].Draw(target, *mLayers[2]);
+        DrawGlowGroups(target, t, s, w);
+    };
+    const bool cached = s == sf::Vector2f() && GlowsClearOfCurvyRow(size) &&
+                        mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
+    if (cached)
+        // The far layer covers the window, so the composed picture simply replaces the frame.
+        window.draw(sf::Sprite(*mFarCache.Texture()), sf::RenderStates(sf::BlendNone));
+    else
+        mTiles[2].Draw(window, *mLayers[2]);
 
     for (int i = 0; i < 15; ++i)
         DrawLayer(window, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
@@ -267,37 +331,8 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         DrawLayer(window, 5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
     }
 
-    struct Glow
-    {
-        double f, a, b;
-    };
-    const Glow upper[5] = {{std::cos((t + 4) / 5), 200, 55},
-                           {std::sin((t + 1) / 8.5), 155, 100},
-                           {std::cos((t + 5) * 0.125), 255, 0},
-                           {std::sin((t + 3) / 9), 215, 40},
-                           {std::cos((t + 4) / 14), 125, 130}};
-    std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
-    for (int k = 0; k < 5; ++k)
-    {
-        const float d = 0.2f * (k + 1);
-        const double p = upper[k].f * 0.5 + 0.5;
-        mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
-        group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
-    }
-    mGlows.Draw(window, group);
-    const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
-                           {std::sin((t + 1) / 3.5), 200, 50},
-                           {std::cos((t + 5) / 6), 100, 120},
-                           {std::sin((t + 6) / 5), 215, 40},
-                           {std::cos((t + 2) / 3), 125, 100}};
-    for (int k = 0; k < 5; ++k)
-    {
-        const float d = 0.2f * (k + 1);
-        const double p = lower[k].f * 0.5 + 0.5;
-        mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
-        group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
-    }
-    mGlows.Draw(window, group);
+    if (!cached)
+        DrawGlowGroups(window, t, s, w);
     mLayers[14]->setScale(1.6f, 1.6f);
     DrawLayer(window, 14,
               sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),

@@ -73,9 +73,16 @@ private:
     // The swaying layer as the shader left it, brought up to date a band at a time.
     BandCache mSwayCache;
     float mSwingIntensity = 0.f;
+    // The far layer with the two groups of glows summed onto it, while nothing shakes: their
+    // only motion is the glows' slow breathing.
+    BandCache mFarCache;
     void PlaceVignette();
-    void DrawLayer(sf::RenderWindow& window, size_t index, const sf::Vector2f& at, int alpha,
+    void DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);
+    void DrawGlowGroups(sf::RenderTarget& target, double t, const sf::Vector2f& s, float w);
+    // The glow groups may be drawn before the rows (into the cache) where no row they could
+    // cover blends other than by adding: the curvy row's box stays clear of both groups.
+    static bool GlowsClearOfCurvyRow(const sf::Vector2u& size);
 };
 
 } // namespace KV

@@ -17,7 +17,9 @@
 // the pause menu over it, the gameplay screen under a screen-wide fade that starts again
 // whenever it ends, the level selection or the main menu (both over the blue background).
 // --still saves the frame drawn after N fixed updates as PREFIX + N + ".png", on a counted
-// clock with fixed seeds, so that two builds can be compared picture by picture. --pace keeps
+// clock with fixed seeds, so that two builds can be compared picture by picture (the caches of
+// slowly moving layers then catch up on every frame, so the frame does not depend on the ones
+// before it). --pace keeps
 // the game's own frame pacing during a frame-time run (fps and CPU as a player would see them).
 // --levels plays from another level file than data/levels.dat. --replay plays a line
 // recorded by tilvan_replay on the gameplay screen and writes its trace to OUT, then quits.
@@ -28,6 +30,7 @@
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/BandCache.h"
 #include "FrameProbe.h"
 #include "ReplayLine.h"
 #include "ReplayProbe.h"
@@ -174,6 +177,9 @@ int main(int argc, char** argv)
         }
         else
         {
+            // As the level selection starts a level: the menu backdrop goes first (and frees
+            // its pictures), so the run holds what a player's game holds.
+            c.GetScreenManager()->DeactivateScreen("bg_blue");
             c.GetScreenManager()->ActivateScreen("game_main", true);
             game = dynamic_cast<GameMain*>(c.GetScreenManager()->GetScreen("game_main"));
             if (game && game->Board())
@@ -214,7 +220,11 @@ int main(int argc, char** argv)
             FrameProbe* probeScreen = frameProbe.get();
             c.GetScreenManager()->RegisterScreen(std::move(frameProbe), "frame_probe", true, false);
             if (still)
+            {
                 probeScreen->FreezeTime();
+                // A still shows the layers as drawn, not as a cache that lags a little behind.
+                BandCache::CatchUpEveryFrame(true);
+            }
         }
         if (soakSeconds > 0.0)
             c.GetScreenManager()->RegisterScreen(std::make_unique<SoakPlayer>(soakSeconds), "soak_player", true,
