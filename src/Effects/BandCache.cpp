@@ -1,6 +1,5 @@
 #include "Effects/BandCache.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -49,7 +48,7 @@ void BandCache::Configure(unsigned int bands, float visibleStep, unsigned int ba
     Release();
 }
 
-bool BandCache::Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
+bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
                         const std::function<void(sf::RenderTarget&)>& draw, sf::Color clearColour)
 {
     mBandsDrawn = 0;
@@ -82,7 +81,7 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
         float worst = -1.f;
         for (unsigned int band = 0; band < mBands; ++band)
         {
-            const float behind = std::fabs(value - mBandValues[band]) * pixelsPerUnit;
+            const float behind = std::fabs(value - mBandValues[band]) * changePerUnit;
             if (behind > worst)
             {
                 worst = behind;

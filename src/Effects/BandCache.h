@@ -20,16 +20,18 @@ namespace KV
 class BandCache
 {
 public:
-    // `visibleStep`: how far (in pixels) a band may lag before it is redrawn;
+    // `visibleStep`: how far a band may lag before it is redrawn, in the unit of the rate given
+    // to Refresh (pixels for moving layers, colour steps for the glows' breathing);
     // `bandsPerRefresh`: how many stale bands one Refresh redraws at most.
     void Configure(unsigned int bands, float visibleStep, unsigned int bandsPerRefresh = 1);
 
     // Brings the texture (of `size`) up to `value`. `draw` draws the picture as it is now into
     // the target it is given, in the target's own pixels, as it would into a window of that
-    // size; only the band being redrawn is written (so only its pixels are paid for). `pixelsPerUnit` is the most any pixel moves when the value changes by one.
-    // `clearColour` is what the texture holds before anything is drawn. False when no texture
-    // could be made: the caller then draws the layers directly.
-    bool Refresh(sf::Vector2u size, float value, float pixelsPerUnit,
+    // size; only the band being redrawn is written (so only its pixels are paid for).
+    // `changePerUnit` is the most the picture changes (in the step's unit) when the value
+    // changes by one. `clearColour` is what the texture holds before anything is drawn. False
+    // when no texture could be made: the caller then draws the layers directly.
+    bool Refresh(sf::Vector2u size, float value, float changePerUnit,
                  const std::function<void(sf::RenderTarget&)>& draw, sf::Color clearColour = sf::Color::Transparent);
 
     // Linear filtering for the texture (for a picture drawn at fractions of a pixel).
