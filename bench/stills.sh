@@ -2,7 +2,8 @@
 # Still pictures for before/after comparisons of the drawing code: the gameplay screen (a busy
 # crowded well, played automatically), the level selection and the main menu, each saved after
 # a fixed number of fixed updates on a counted clock with fixed seeds (see the harness's
-# --still), at 1280x800 under Xvfb with Mesa's software renderer.
+# --still), at 1280x800 under Xvfb with Mesa's software renderer. The caches of slowly moving
+# layers catch up on every frame of such a run, so a still is what the layers draw.
 #
 #   bench/stills.sh OUT_DIR [BUILD_DIR] [harness options]...
 #
