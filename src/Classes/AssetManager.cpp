@@ -96,7 +96,6 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
 
 void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
 {
-    int restored = 0;
     std::vector<TextureAsset*> released;
     std::vector<std::string> files;
     for (const std::string& key : keys)
@@ -109,13 +108,11 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
     if (released.size() > 1)
         PrefetchTextures(files);
     for (TextureAsset* asset : released)
-    {
         asset->Restore(mTexturePak);
-        ++restored;
-    }
     EndPrefetch();
-    if (restored > 0 && pCore)
-        pCore->mLog << "AssetManager::RestoreTextures() Restored " << restored << " textures" << std::endl;
+    if (!released.empty() && pCore)
+        pCore->mLog << "AssetManager::RestoreTextures() Restored " << released.size() << " textures"
+                    << std::endl;
 }
 
 void AssetManager::PrefetchTextures(const std::vector<std::string>& files)

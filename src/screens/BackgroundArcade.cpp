@@ -43,12 +43,12 @@ void BackgroundArcade::LoadContent()
 
     struct LayerInfo
     {
-        const char* key;
-        const char* file;
+        std::string key;
+        std::string file;
         bool smooth;
         float ox, oy;
     };
-    const LayerInfo layers[] = {
+    std::vector<LayerInfo> layers = {
         {"bg_ar_l0", "bg_ar_l0.png", true, 700.f, 450.f},
         {"bg_ar_l1", "bg_ar_l1.png", true, 700.f, 450.f},
         {"bg_ar_l2", "bg_ar_l2.png", true, 700.f, 450.f},
@@ -57,28 +57,25 @@ void BackgroundArcade::LoadContent()
         {"bg_ar_curvy", "bg_ar_curvy.png", true, 18.5f, 40.5f},
         {"bg_ar_raster", "bg_ar_raster.png", false, 47.5f, 40.f},
     };
-    mLayers.clear();
-    std::vector<TextureAsset*> pictures;
+    // The glows: the five upper ones hang from their top-left corner, the lower ones from
+    // their top-right.
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string name = "bg_ar_g" + std::to_string(i) + ".png";
+        layers.push_back({name, name, true, i <= 5 ? 0.f : 595.f, 0.f});
+    }
     std::vector<std::string> files;
     for (const LayerInfo& l : layers)
         files.push_back(l.file);
-    for (int i = 1; i <= 10; ++i)
-        files.push_back("bg_ar_g" + std::to_string(i) + ".png");
     // Seventeen pictures, decoded on the other cores while this thread uploads them.
     mAssetManager->PrefetchTextures(files);
+    mLayers.clear();
+    std::vector<TextureAsset*> pictures;
     for (const LayerInfo& l : layers)
     {
         pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth));
         sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
-        mLayers.push_back(sprite);
-    }
-    for (int i = 1; i <= 10; ++i)
-    {
-        const std::string name = "bg_ar_g" + std::to_string(i) + ".png";
-        pictures.push_back(mAssetManager->LoadTexture(name, name, true));
-        sf::Sprite* sprite = pictures.back()->GetSprite(false);
-        sprite->setOrigin(i <= 5 ? 0.f : 595.f, 0.f);
         mLayers.push_back(sprite);
     }
     mAssetManager->EndPrefetch();
@@ -355,7 +352,8 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         mTiles[1].Draw(target, sf::Sprite(*swaying), states);
     };
     if (mSwingShader && mSwingShader->mLoaded && swaying &&
-        mSwayCache.Refresh(swaying->getSize(), mSwingIntensity, 0.03f * static_cast<float>(swaying->getSize().x), sway))
+        mSwayCache.Refresh(swaying->getSize(), mSwingIntensity,
+                           0.03f * static_cast<float>(swaying->getSize().x), sway))
     {
         sf::Sprite swayed(*mSwayCache.Texture());
         swayed.setOrigin(mLayers[1]->getOrigin());

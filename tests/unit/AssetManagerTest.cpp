@@ -74,17 +74,6 @@ struct AssetFixture : ::testing::Test
     }
 };
 
-int Differing(const sf::Image& a, const sf::Image& b)
-{
-    if (a.getSize() != b.getSize())
-        return -1;
-    int differing = 0;
-    for (unsigned y = 0; y < a.getSize().y; ++y)
-        for (unsigned x = 0; x < a.getSize().x; ++x)
-            differing += a.getPixel(x, y) != b.getPixel(x, y);
-    return differing;
-}
-
 } // namespace
 
 TEST_F(AssetFixture, InitLogsAndLoadsFindTheFirstAssetOfAKey)
@@ -189,7 +178,8 @@ TEST_F(AssetFixture, TexturesDecodedAheadOnOtherThreadsLoadAsTheyWouldAlone)
     TextureAsset* d = assets->LoadTexture("dots", "dots.png", false);
     assets->EndPrefetch();
     // The broken and the missing entry fail exactly as without the decoder.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PakFile Error: File cannot be found: gone.png\nFile not found\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "PakFile Error: File cannot be found: gone.png\nFile not found\n");
     EXPECT_FALSE(broken->mLoaded);
     EXPECT_FALSE(gone->mLoaded);
     EXPECT_EQ(boxes.size(), 2u);
@@ -211,7 +201,7 @@ TEST_F(AssetFixture, TexturesDecodedAheadOnOtherThreadsLoadAsTheyWouldAlone)
     EXPECT_EQ(d->mAsset->getSize(), sf::Vector2u(0, 0));
     assets->RestoreTextures({"dots", "a", "b"});
     ASSERT_TRUE(a->mLoaded && b->mLoaded && d->mLoaded);
-    EXPECT_EQ(Differing(d->mAsset->copyToImage(), got), 0);
+    EXPECT_EQ(test::DifferingPixels(d->mAsset->copyToImage(), got), 0);
     EXPECT_EQ(b->mAsset->copyToImage().getPixel(7, 7), sf::Color(1, 2, 3, 255));
     assets->PrefetchTextures({"b.png", "a.png"});
     assets->EndPrefetch(); // nothing taken: ends without waiting on anyone

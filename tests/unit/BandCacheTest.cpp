@@ -4,6 +4,7 @@
 // or resized. Needs a display (render textures, shaders).
 #include "Effects/BandCache.h"
 #include "Effects/SparseSprite.h"
+#include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ sf::Image Pattern(unsigned w, unsigned h, sf::Uint8 alpha)
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x)
             if ((x / 5 + y / 7) % 3 != 0)
-                image.setPixel(x, y, sf::Color(static_cast<sf::Uint8>(x * 3), static_cast<sf::Uint8>(y * 2), 90, alpha));
+                image.setPixel(
+                    x, y, sf::Color(static_cast<sf::Uint8>(x * 3), static_cast<sf::Uint8>(y * 2), 90, alpha));
     return image;
 }
 
@@ -91,17 +93,6 @@ struct Layers
     }
 };
 
-int Differing(const sf::Image& a, const sf::Image& b)
-{
-    if (a.getSize() != b.getSize())
-        return -1;
-    int differing = 0;
-    for (unsigned y = 0; y < a.getSize().y; ++y)
-        for (unsigned x = 0; x < a.getSize().x; ++x)
-            differing += a.getPixel(x, y) != b.getPixel(x, y);
-    return differing;
-}
-
 } // namespace
 
 TEST(BandCache, HoldsExactlyWhatTheLayersDrawAndCatchesUpAFewBandsAtATime)
@@ -117,7 +108,7 @@ TEST(BandCache, HoldsExactlyWhatTheLayersDrawAndCatchesUpAFewBandsAtATime)
     ASSERT_TRUE(cache.Refresh({320, 250}, t, speed, draw, sf::Color::Black));
     EXPECT_EQ(cache.BandsDrawnLastRefresh(), 7u); // new: every band at once
     ASSERT_NE(cache.Texture(), nullptr);
-    EXPECT_EQ(Differing(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
 
     // Less than the visible step: nothing is drawn again (the picture lags by 0.4 pixels).
     t += 0.02f;
@@ -133,17 +124,17 @@ TEST(BandCache, HoldsExactlyWhatTheLayersDrawAndCatchesUpAFewBandsAtATime)
         EXPECT_EQ(cache.BandsDrawnLastRefresh(), drawn);
         if (drawn == 2) // the bands not yet redrawn still show the old picture
         {
-            EXPECT_GT(Differing(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+            EXPECT_GT(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
         }
     }
-    EXPECT_EQ(Differing(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
 
     // Invalidated (an input jumped): every band at once, whatever the value.
     t += 0.01f;
     cache.Invalidate();
     ASSERT_TRUE(cache.Refresh({320, 250}, t, speed, draw, sf::Color::Black));
     EXPECT_EQ(cache.BandsDrawnLastRefresh(), 7u);
-    EXPECT_EQ(Differing(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
 
     // Released (the screen is hidden), or asked for another size: filled whole again.
     cache.Release();

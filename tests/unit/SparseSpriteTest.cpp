@@ -1,6 +1,7 @@
 // Drawing only the filled tiles of a picture must give exactly the frame the whole sprite
 // gives, at any position, scale, turn, colour and blend mode. Needs a display (render texture).
 #include "Effects/SparseSprite.h"
+#include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -77,12 +78,9 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
         sprite.setColor(c.colour);
         const sf::Image whole = Render(sprite, nullptr, sf::RenderStates(c.blend));
         const sf::Image sparse = Render(sprite, &tiles, sf::RenderStates(c.blend));
-        int differing = 0;
-        for (unsigned y = 0; y < whole.getSize().y; ++y)
-            for (unsigned x = 0; x < whole.getSize().x; ++x)
-                differing += whole.getPixel(x, y) != sparse.getPixel(x, y);
-        EXPECT_EQ(differing, 0) << "at " << c.position.x << "," << c.position.y << " scale " << c.scale
-                                << " rotation " << c.rotation;
+        EXPECT_EQ(test::DifferingPixels(whole, sparse), 0)
+            << "at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
+            << c.rotation;
     }
 }
 
@@ -106,11 +104,7 @@ TEST(SparseSprite, AnOpaquePictureReplacesWhatLiesBelowExactlyAsABlendedDrawWoul
         sprite.setRotation(rotation);
         const sf::Image whole = Render(sprite, nullptr, sf::RenderStates());
         const sf::Image sparse = Render(sprite, &tiles, sf::RenderStates());
-        int differing = 0;
-        for (unsigned y = 0; y < whole.getSize().y; ++y)
-            for (unsigned x = 0; x < whole.getSize().x; ++x)
-                differing += whole.getPixel(x, y) != sparse.getPixel(x, y);
-        EXPECT_EQ(differing, 0) << "rotation " << rotation;
+        EXPECT_EQ(test::DifferingPixels(whole, sparse), 0) << "rotation " << rotation;
     }
     SparseSprite holed;
     picture.setPixel(5, 5, sf::Color(0, 0, 0, 254));
@@ -160,19 +154,18 @@ TEST(AlphaMask, AnswersForRectanglesAcrossWordEdgesAndClipsToThePicture)
         bool any;
     };
     const Case cases[] = {
-        {0, 0, 63, 20, false},  // stops one short of the texel at x = 63
-        {0, 0, 64, 20, true},   // reaches it
-        {63, 6, 64, 20, false}, // same column, rows below it
-        {64, 0, 65, 12, false}, // the second word's first texel, rows above its dot
-        {64, 12, 65, 13, true},
-        {60, 0, 70, 5, false},  // across the word edge, above both dots
-        {60, 0, 70, 6, true},
-        {65, 0, 129, 20, false},
+        {0, 0, 63, 20, false},                            // stops one short of the texel at x = 63
+        {0, 0, 64, 20, true},                             // reaches it
+        {63, 6, 64, 20, false},                           // same column, rows below it
+        {64, 0, 65, 12, false},                           // the second word's first texel, rows above its dot
+        {64, 12, 65, 13, true},    {60, 0, 70, 5, false}, // across the word edge, above both dots
+        {60, 0, 70, 6, true},      {65, 0, 129, 20, false},
         {120, 15, 900, 900, true}, // clipped to the picture, still finds the corner texel
         {10, 10, 10, 15, false},   // empty rectangle
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mask.AnyIn(c.x0, c.y0, c.x1, c.y1), c.any) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+        EXPECT_EQ(mask.AnyIn(c.x0, c.y0, c.x1, c.y1), c.any)
+            << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
 
     sf::Image solid;
     solid.create(70, 3, sf::Color(1, 2, 3, 255));
