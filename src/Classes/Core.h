@@ -134,6 +134,10 @@ public:
     float mRefreshRate = 60.f;
     sf::Clock mPaceClock;
     sf::Time mNextFrameAt;
+    // Frames handed to the display so far. The renderer frees a released texture's memory
+    // only after a frame without it has been presented; screens that swap large pictures wait
+    // for this to move on.
+    uint64_t mFramesPresented = 0;
 
 private:
     // The managers, declared in start-up order, so that they go in reverse by themselves. The

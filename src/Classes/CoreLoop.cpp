@@ -289,6 +289,7 @@ void Core::DrawFrame()
         TakeScreenshot();
     }
     mWindow.display();
+    ++mFramesPresented;
 }
 
 void Core::DarkenWindow(sf::RenderTarget& target, float brightness)

@@ -143,6 +143,7 @@ void MenuLevelSelect::OnActivate()
     mScroll = mCenterY + 100.f;
     mLeaving = false;
     mPendingTarget = TargetNone;
+    mBackdropReleased = false;
     mTarget = 0.f;
     mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
     // A stage set from outside (one past the last after the last win) is brought into range
@@ -280,15 +281,28 @@ void MenuLevelSelect::Update()
     mScroll += (mTarget - mScroll) / 14.f;
     if (mLeaving && std::fabs(mScroll - mTarget) <= 20.f && !mCore->mScreenFading)
     {
+        if (mPendingTarget == TargetGame)
+        {
+            // The menu backdrop's pictures (44 MB) go first. The renderer lets go of their
+            // memory only once a frame without them has been presented, so the stage's
+            // pictures are decoded a frame later instead of on top of them (the window is
+            // black by now: the fade has ended).
+            if (!mBackdropReleased)
+            {
+                mScreenManager->DeactivateScreen("bg_blue");
+                mBackdropReleased = true;
+                mBackdropReleasedAt = mCore->mFramesPresented;
+            }
+            if (mCore->mFramesPresented == mBackdropReleasedAt)
+                return;
+        }
         mLeaving = false;
+        mBackdropReleased = false;
         mScreenManager->DeactivateScreen(this);
         if (mPendingTarget == TargetMainMenu)
             mScreenManager->ActivateScreen("menu_main", true);
         else if (mPendingTarget == TargetGame)
-        {
-            mScreenManager->DeactivateScreen("bg_blue");
             mScreenManager->ActivateScreen("game_main", true);
-        }
         mPendingTarget = TargetNone;
     }
 }

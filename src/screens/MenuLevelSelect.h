@@ -84,6 +84,9 @@ public:
     int mShownBlock = 0;
     bool mLeaving = false;
     int mPendingTarget = TargetNone;
+    // On the way into a stage: the menu backdrop was given back at this presented frame.
+    bool mBackdropReleased = false;
+    uint64_t mBackdropReleasedAt = 0;
     PointerTracker mPointer;
     const sf::Font* mFont = nullptr;
     SoundAsset* mSoundSelect = nullptr;
