@@ -58,7 +58,7 @@ void BackgroundBlue::LoadContent()
         vignette->BuildTiles(mVignetteTiles);
     PlaceLayers();
     // A band of eight is redrawn once it lags by 0.4 pixels, two at most a frame: at 60 frames
-    // a second that is one or two bands a frame instead of all five layers.
+    // a second that is one or two bands a frame instead of all eight layers below the motes.
     mBackLayers.Configure(8, 0.4f, 2);
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
 }
@@ -145,24 +145,27 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
 {
     if (mLayers.size() < 9)
         return;
-    // How far a pixel of the back layers can move per second of their time: the drift 4, the
-    // hinged layers' far corners turning by at most a sixth of a degree a second.
+    // Everything below the motes is composed in one cache: the five back layers and the three
+    // still ones over them (the two glowing ones only breathe, by at most 14 colour steps a
+    // second). How far a pixel of it can move per second of its time: the drift 4, the hinged
+    // layers' far corners turning by at most a sixth of a degree a second; a lag of a step
+    // and a half of the glows' breathing counts as much as 0.4 pixels of motion.
     const sf::Vector2u size = window.getSize();
     const float reach = std::hypot(size.x / 2.f + 720.f, size.y / 2.f);
-    const float speed = std::max(4.f, reach * 3.1416f / 180.f / 6.f);
+    const float speed = std::max({4.f, reach * 3.1416f / 180.f / 6.f, 14.f * 0.4f / 1.5f});
     const auto back = [this](sf::RenderTarget& target)
     {
         for (size_t i = 0; i <= 4; ++i)
             DrawLayer(target, i);
+        DrawLayer(target, 7, sf::RenderStates(sf::BlendAdd));
+        DrawLayer(target, 5);
+        DrawLayer(target, 8, sf::RenderStates(sf::BlendAdd));
     };
     if (mBackLayers.Refresh(size, mMotionTime, speed, back, sf::Color::Black))
         // The far layer covers the window, so the composed picture simply replaces the frame.
         window.draw(sf::Sprite(*mBackLayers.Texture()), sf::RenderStates(sf::BlendNone));
     else
         back(window);
-    DrawLayer(window, 7, sf::RenderStates(sf::BlendAdd));
-    DrawLayer(window, 5);
-    DrawLayer(window, 8, sf::RenderStates(sf::BlendAdd));
     if (mMoteSystem && !mStill)
         mMoteSystem->Draw();
     DrawLayer(window, 6, sf::RenderStates(sf::BlendAdd));
