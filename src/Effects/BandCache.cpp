@@ -63,7 +63,6 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
             mTarget.reset();
             return false;
         }
-        mTarget->setSmooth(mSmooth);
         mTarget->clear(clearColour);
         mSize = size;
         mBandValues.assign(mBands, value);
@@ -119,7 +118,8 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
         }
         gScissor.enable(kScissorTest);
         // The texture's rows run bottom-up in the renderer's coordinates.
-        gScissor.box(0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x), static_cast<int>(bottom - top));
+        gScissor.box(0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x),
+                     static_cast<int>(bottom - top));
         // The band starts over from the clear colour, as the whole texture did.
         sf::RectangleShape blank(sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
         blank.setPosition(0.f, static_cast<float>(top));
@@ -132,13 +132,6 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
     mBandValues[band] = value;
     mBandFilled[band] = true;
     ++mBandsDrawn;
-}
-
-void BandCache::SetSmooth(bool smooth)
-{
-    mSmooth = smooth;
-    if (mTarget)
-        mTarget->setSmooth(smooth);
 }
 
 const sf::Texture* BandCache::Texture() const

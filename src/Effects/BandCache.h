@@ -9,8 +9,8 @@
 namespace KV
 {
 
-// A picture that moves slowly (layers turning or drifting by a few pixels a second, a swaying
-// layer) kept in a texture, so that a frame copies it instead of drawing and filtering every
+// A picture that moves slowly (layers turning or drifting by a few pixels a second, glows
+// breathing) kept in a texture, so that a frame copies it instead of drawing and filtering every
 // layer again. The picture's inputs are summed up by one value (the time they move by, say)
 // and the most any pixel can move per unit of it. The texture is redrawn in horizontal bands,
 // the stalest first and only a few a frame, once a band lags by a visible step: the cost of
@@ -32,10 +32,9 @@ public:
     // changes by one. `clearColour` is what the texture holds before anything is drawn. False
     // when no texture could be made: the caller then draws the layers directly.
     bool Refresh(sf::Vector2u size, float value, float changePerUnit,
-                 const std::function<void(sf::RenderTarget&)>& draw, sf::Color clearColour = sf::Color::Transparent);
+                 const std::function<void(sf::RenderTarget&)>& draw,
+                 sf::Color clearColour = sf::Color::Transparent);
 
-    // Linear filtering for the texture (for a picture drawn at fractions of a pixel).
-    void SetSmooth(bool smooth);
     const sf::Texture* Texture() const;
     // Frees the texture (the screen is hidden); the next Refresh fills it anew.
     void Release();
@@ -56,7 +55,6 @@ private:
     std::vector<bool> mBandFilled;
     sf::Vector2u mSize;
     sf::Color mClearColour = sf::Color::Transparent;
-    bool mSmooth = false;
     float mVisibleStep = 0.25f;
     unsigned int mBands = 8;
     unsigned int mBandsPerRefresh = 1;

@@ -81,8 +81,9 @@ void BackgroundArcade::LoadContent()
     mAssetManager->EndPrefetch();
 
     // The big pictures are mostly empty: draw only their filled tiles (the far layer, opaque
-    // everywhere, keeps all of them and is drawn without blending). The swaying layer's
-    // shader reads up to 3 % of the picture's width to either side, so its tiles reach further.
+    // everywhere, keeps all of them and is drawn without blending). The swaying shader reads
+    // up to 3 % of the picture's width to either side, so the swaying layer's tiles (drawn
+    // only where the rows cannot be) reach further.
     mTiles.assign(mLayers.size(), SparseSprite());
     for (size_t i = 0; i < mLayers.size(); ++i)
     {
@@ -92,16 +93,15 @@ void BackgroundArcade::LoadContent()
         const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
         pictures[i]->BuildTiles(mTiles[i], 32, margin, 1);
     }
+    if (pictures[1]->mLoaded)
+        mSway.Build(pictures[1]->mMask);
 
     // The five upper and the five lower glows are each summed in one pass.
     mGlows.Init();
 
+    // The sway is drawn as shifted rows (see SwayingSprite), which give what this shader gives;
+    // the shader draws it where the rows could not be made.
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
-    // The swaying layer as the shader leaves it, in a texture of the layer's size: a band of
-    // four is redrawn once it lags by a quarter of a pixel (a full swing takes 47 s, so that
-    // is every few frames at most).
-    mSwayCache.Configure(4, 0.25f);
-    mSwayCache.SetSmooth(true);
     mFarCache.Configure(8, 1.5f, 2);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
@@ -128,7 +128,6 @@ void BackgroundArcade::OnActivate()
 
 void BackgroundArcade::OnDeactivate()
 {
-    mSwayCache.Release();
     mFarCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }
@@ -340,26 +339,10 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     if (mSparkSystem && !mStill)
         mSparkSystem->Draw();
 
+    // The shader's shift: 3 % of the picture's width at the top row, times the swing.
     const sf::Texture* swaying = mLayers[1]->getTexture();
-    // The sway pushes the top row by up to 3 % of the picture's width.
-    const auto sway = [&](sf::RenderTarget& target)
-    {
-        mSwingShader->mAsset->setUniform("intensity", mSwingIntensity);
-        // Without blending the texture holds exactly what the shader gives, alpha included;
-        // drawn later with normal blending it lands as the shader's output would have.
-        sf::RenderStates states(sf::BlendNone);
-        states.shader = mSwingShader->mAsset.get();
-        mTiles[1].Draw(target, sf::Sprite(*swaying), states);
-    };
-    if (mSwingShader && mSwingShader->mLoaded && swaying &&
-        mSwayCache.Refresh(swaying->getSize(), mSwingIntensity,
-                           0.03f * static_cast<float>(swaying->getSize().x), sway))
-    {
-        sf::Sprite swayed(*mSwayCache.Texture());
-        swayed.setOrigin(mLayers[1]->getOrigin());
-        swayed.setPosition(mLayers[1]->getPosition());
-        mTiles[1].Draw(window, swayed);
-    }
+    if (mSway.IsBuilt() && swaying)
+        mSway.Draw(window, *mLayers[1], mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x));
     else if (mSwingShader && mSwingShader->mLoaded)
         mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else

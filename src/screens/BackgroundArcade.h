@@ -3,6 +3,7 @@
 #include "Effects/GlowGroup.h"
 #include "Effects/BandCache.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/SwayingSprite.h"
 #include "Interfaces/TScreen.h"
 
 #include <SFML/Graphics.hpp>
@@ -70,8 +71,8 @@ private:
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
     GlowGroup mGlows;
-    // The swaying layer as the shader left it, brought up to date a band at a time.
-    BandCache mSwayCache;
+    // The swaying layer, row by row over its filled texels.
+    SwayingSprite mSway;
     float mSwingIntensity = 0.f;
     // The far layer with the two groups of glows summed onto it, while nothing shakes: their
     // only motion is the glows' slow breathing.

@@ -1,0 +1,119 @@
+// The swaying layer drawn as slanted strips gives the picture the game's own sway shader gives:
+// at rest and at full swing either way, at whole and fractional positions, with the sprite's
+// colour, over gaps, and with what would swing in from beyond the edge left empty. Needs a
+// display (render textures, shaders).
+#include "Effects/SwayingSprite.h"
+#include "Effects/AlphaMask.h"
+#include "TestSupport.h"
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace KV;
+
+namespace
+{
+
+// Stems of varied colour and alpha reaching both side edges, with empty rows and columns
+// between them; as tall for its width as the game's layer (whose strips bend by as little).
+sf::Image Plants()
+{
+    sf::Image image;
+    image.create(210, 480, sf::Color(40, 200, 90, 0));
+    for (unsigned y = 0; y < 480; ++y)
+        for (unsigned x = 0; x < 210; ++x)
+        {
+            const bool stem = (x % 37) < 9 || x >= 203 || (y % 41 < 6 && x % 13 < 10);
+            if (stem && y % 50 < 44)
+                image.setPixel(x, y,
+                               sf::Color(static_cast<sf::Uint8>(x), static_cast<sf::Uint8>(255 - y),
+                                         static_cast<sf::Uint8>(x * y),
+                                         static_cast<sf::Uint8>(90 + (x + y) % 166)));
+        }
+    return image;
+}
+
+// Pixels where a channel differs by more than `levels`.
+int PixelsBeyond(const sf::Image& a, const sf::Image& b, int levels)
+{
+    int beyond = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+        {
+            const sf::Color p = a.getPixel(x, y), q = b.getPixel(x, y);
+            beyond += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                                std::abs(p.a - q.a)}) > levels;
+        }
+    return beyond;
+}
+
+} // namespace
+
+TEST(SwayingSprite, GivesWhatTheSwayShaderGives)
+{
+    sf::Shader shader;
+    if (!sf::Shader::isAvailable() ||
+        !shader.loadFromMemory(test::ReadFile(test::SourceDir() + "/assets/shaders/swinger.fx"),
+                               sf::Shader::Fragment))
+        GTEST_SKIP() << "no shaders here";
+    shader.setUniform("texture", sf::Shader::CurrentTexture);
+
+    const sf::Image plants = Plants();
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(plants));
+    texture.setSmooth(true);
+    SwayingSprite sway;
+    sway.Build(AlphaMask(plants));
+    ASSERT_TRUE(sway.IsBuilt());
+
+    const auto render = [&](const sf::Sprite& sprite, float intensity, bool strips)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(280, 540));
+        target.clear(sf::Color(20, 30, 70));
+        if (strips)
+            sway.Draw(target, sprite, intensity * 0.03f * 210.f);
+        else
+        {
+            shader.setUniform("intensity", intensity);
+            target.draw(sprite, sf::RenderStates(&shader));
+        }
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+
+    struct Case
+    {
+        const char* what;
+        float intensity;
+        sf::Vector2f at;
+        sf::Color colour;
+    } cases[] = {
+        {"at rest", 0.f, {35.f, 25.f}, sf::Color::White},
+        {"full swing one way", 1.f, {35.f, 25.f}, sf::Color::White},
+        {"full swing the other way", -1.f, {35.f, 25.f}, sf::Color::White},
+        {"part swing at fractions of a pixel (a shake)", 0.37f, {35.4f, 24.3f}, sf::Color::White},
+        {"tinted and faded", -0.81f, {36.f, 25.f}, sf::Color(255, 200, 160, 170)},
+    };
+    const sf::Image rest = render(sf::Sprite(texture), 0.f, false);
+    for (const Case& c : cases)
+    {
+        sf::Sprite sprite(texture);
+        sprite.setPosition(c.at);
+        sprite.setColor(c.colour);
+        const sf::Image shaded = render(sprite, c.intensity, false);
+        const sf::Image strips = render(sprite, c.intensity, true);
+        // The two read their texels at places a hair apart (the shift blended along a strip,
+        // weights rounded differently): a few colour steps on this picture of sharp texel
+        // contrasts, and a whole texel only where a pixel centre sits within a hundredth of a
+        // pixel of the picture's edge.
+        EXPECT_LE(PixelsBeyond(shaded, strips, 3), 4) << c.what;
+        if (c.intensity != 0.f) // the comparison is not between two unswayed pictures
+        {
+            EXPECT_GT(test::DifferingPixels(strips, rest), 280 * 540 / 20) << c.what;
+        }
+    }
+}
