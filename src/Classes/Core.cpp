@@ -198,6 +198,7 @@ unsigned int Core::ChooseAntialiasing(const std::string& renderer)
     // and a software rasteriser pays for it with every pixel of every frame (about twice the
     // frame). A graphics card gets the level the game always asked for.
     const bool software = IsSoftwareRenderer(renderer);
+    mSoftwareRenderer = software;
     const unsigned int level = software ? 0u : 8u;
     mLog << "Core::Init() Renderer \"" << renderer << "\": " << (software ? "software rasteriser, " : "")
          << "antialiasing level " << level << std::endl;

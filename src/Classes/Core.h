@@ -132,6 +132,9 @@ public:
     // Frame pacing: frames are drawn at most this often (the display's refresh; 60 Hz when it
     // is unknown), on a schedule read from mPaceClock.
     float mRefreshRate = 60.f;
+    // The renderer draws every pixel on the processor (Mesa's llvmpipe and kin): screens then
+    // spend less on moving backdrops (see BackgroundArcade::Draw).
+    bool mSoftwareRenderer = false;
     sf::Clock mPaceClock;
     sf::Time mNextFrameAt;
     // Frames handed to the display so far. The renderer frees a released texture's memory

@@ -133,22 +133,31 @@ void ParticleSystem::EmitDefault()
     }
 }
 
+void ParticleSystem::DrawInto(sf::RenderTarget& target)
+{
+    mDrawTarget = &target;
+    Draw();
+    mDrawTarget = nullptr;
+}
+
 void ParticleSystem::DrawDefault()
 {
-    if (!mWindow)
+    sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
+    if (!target)
         return;
     for (const auto& p : mParticles)
     {
         const sf::Sprite& sprite = *p->mSprite;
         if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
             continue;
-        mWindow->draw(sprite, sf::RenderStates(p->mBlendMode));
+        target->draw(sprite, sf::RenderStates(p->mBlendMode));
     }
 }
 
 void ParticleSystem::DrawGlow()
 {
-    if (!mWindow)
+    sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
+    if (!target)
         return;
     for (const auto& p : mParticles)
     {
@@ -157,9 +166,9 @@ void ParticleSystem::DrawGlow()
             continue;
         const sf::Vector2f scale = sprite.getScale();
         const sf::RenderStates states(p->mBlendMode);
-        mWindow->draw(sprite, states);
+        target->draw(sprite, states);
         sprite.setScale(scale / 3.f);
-        mWindow->draw(sprite, states);
+        target->draw(sprite, states);
         sprite.setScale(scale);
     }
 }

@@ -28,6 +28,8 @@ public:
     // Loads the system's textures through the asset manager.
     virtual void LoadContent() = 0;
     virtual void Draw() = 0;
+    // Draw, into `target` instead of the window (a backdrop composing its layers in a texture).
+    void DrawInto(sf::RenderTarget& target);
     // Automatic emission at mEmissionRate particles per second.
     virtual void Emit() = 0;
     virtual void Spawn(int32_t count) = 0;
@@ -50,6 +52,8 @@ public:
     std::mt19937 mRandom;
     bool mDrawnByGameplay = true;
     sf::RenderWindow* mWindow = nullptr;
+    // Where Draw draws for the moment: the window unless DrawInto says otherwise.
+    sf::RenderTarget* mDrawTarget = nullptr;
     Core* mCore = nullptr;
     sf::Vector2f mPosition;
     uint16_t mEmissionRate = 20;

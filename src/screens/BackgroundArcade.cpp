@@ -103,6 +103,8 @@ void BackgroundArcade::LoadContent()
     // the shader draws it where the rows could not be made.
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
     mFarCache.Configure(8, 1.5f, 2);
+    // Any motion at all makes a half stale (see Draw).
+    mWholeCache.Configure(2, 0.f, 1);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -129,6 +131,7 @@ void BackgroundArcade::OnActivate()
 void BackgroundArcade::OnDeactivate()
 {
     mFarCache.Release();
+    mWholeCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }
 
@@ -152,6 +155,7 @@ void BackgroundArcade::UpdateLayout()
     mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
     PlaceVignette();
     mFarCache.Invalidate();
+    mWholeCache.Invalidate();
 }
 
 void BackgroundArcade::AdvancePhases()
@@ -282,38 +286,71 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const sf::Vector2f c = mCenter;
     const sf::Vector2u size = window.getSize();
     const float w = static_cast<float>(size.x);
-    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
     const double t = mMotionTime;
 
     mLayers[0]->setPosition(c + 2.f * s);
     mLayers[1]->setPosition(c + 1.5f * s);
     mLayers[2]->setPosition(c + s);
-    // The far layer and the glow groups come from the cache while nothing shakes (a shake
-    // moves each of them by its own share): the glows' alphas change by at most 29 steps a
-    // second, and a band of eight is redrawn once it lags by a step and a half. Additive rows
-    // drawn after the glows instead of before them give the same sum.
+    const bool shaking = s != sf::Vector2f();
+
+    // Under a software renderer the whole backdrop is composed in a texture, its top and its
+    // bottom half redrawn on alternate frames: the backdrop moves at half the frame rate (its
+    // fastest parts, the sparks, by a few pixels a step; the rest by fractions of a pixel),
+    // and every frame pays for half of it plus one copy, instead of all of it. That leaves the
+    // player's own pieces the frames the renderer could not otherwise give them. A shake moves
+    // every layer at once by its own share, so shaking frames are drawn whole; the frame after
+    // a shake redraws the texture whole.
+    if (mCore->mSoftwareRenderer && !shaking)
+    {
+        if (mWasShaking)
+            mWholeCache.Invalidate();
+        mWasShaking = false;
+        const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false); };
+        if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
+        {
+            // The far layer covers the window, so the composed picture simply replaces the frame.
+            window.draw(sf::Sprite(*mWholeCache.Texture()), sf::RenderStates(sf::BlendNone));
+            return;
+        }
+    }
+    mWasShaking = shaking;
+
+    // Otherwise the far layer and the glow groups come from a cache of their own while nothing
+    // shakes: the glows' alphas change by at most 29 steps a second, and a band of eight is
+    // redrawn once it lags by a step and a half. Additive rows drawn after the glows instead of
+    // before them give the same sum.
     const auto far = [&](sf::RenderTarget& target)
     {
         mTiles[2].Draw(target, *mLayers[2]);
         DrawGlowGroups(target, t, s, w);
     };
-    const bool cached = s == sf::Vector2f() && GlowsClearOfCurvyRow(size) &&
-                        mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
-    if (cached)
-        // The far layer covers the window, so the composed picture simply replaces the frame.
+    const bool farCached = !shaking && GlowsClearOfCurvyRow(size) &&
+                           mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
+    if (farCached)
         window.draw(sf::Sprite(*mFarCache.Texture()), sf::RenderStates(sf::BlendNone));
-    else
-        mTiles[2].Draw(window, *mLayers[2]);
+    DrawScene(window, farCached);
+}
+
+void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
+{
+    const sf::Vector2f s = mShakeOffset;
+    const sf::Vector2u size = target.getSize();
+    const float w = static_cast<float>(size.x);
+    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
+    const double t = mMotionTime;
+
+    if (!farCached)
+        mTiles[2].Draw(target, *mLayers[2]);
 
     for (int i = 0; i < 15; ++i)
-        DrawLayer(window, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
+        DrawLayer(target, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
 
     for (int j = 0; j < 9; ++j)
     {
         const sf::Vector2f at(80.f * j + 650.f + mHexagonPhase + s.x, 135.f + s.y + v);
         const int b = HexagonBrightness(j);
-        DrawLayer(window, 3, at, static_cast<int>(b / 1.3 * 0.75), sf::BlendAdd);
-        DrawLayer(window, 4, at, static_cast<int>(b / 1.5 * 0.75), sf::BlendAdd);
+        DrawLayer(target, 3, at, static_cast<int>(b / 1.3 * 0.75), sf::BlendAdd);
+        DrawLayer(target, 4, at, static_cast<int>(b / 1.5 * 0.75), sf::BlendAdd);
     }
 
     const float q = mCurvyPhase;
@@ -324,32 +361,32 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
             alpha = static_cast<int>(q / 35.f * 37.5f + 37.5f * j);
         else if (j >= 13)
             alpha = static_cast<int>((35.f - q) / 35.f * 30.f + 30.f * (17 - j));
-        DrawLayer(window, 5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
+        DrawLayer(target, 5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
     }
 
-    if (!cached)
-        DrawGlowGroups(window, t, s, w);
+    if (!farCached)
+        DrawGlowGroups(target, t, s, w);
     mLayers[14]->setScale(1.6f, 1.6f);
-    DrawLayer(window, 14,
+    DrawLayer(target, 14,
               sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),
                            640.f + 1.2f * s.y),
               static_cast<int>((std::sin((t + 2.5) / 13) * 0.5 + 0.5) * 75 + 25), sf::BlendAdd);
     mLayers[14]->setScale(1.f, 1.f);
 
     if (mSparkSystem && !mStill)
-        mSparkSystem->Draw();
+        mSparkSystem->DrawInto(target);
 
     // The shader's shift: 3 % of the picture's width at the top row, times the swing.
     const sf::Texture* swaying = mLayers[1]->getTexture();
     if (mSway.IsBuilt() && swaying)
-        mSway.Draw(window, *mLayers[1], mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x));
+        mSway.Draw(target, *mLayers[1], mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x));
     else if (mSwingShader && mSwingShader->mLoaded)
-        mTiles[1].Draw(window, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
+        mTiles[1].Draw(target, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else
-        mTiles[1].Draw(window, *mLayers[1]);
-    mTiles[0].Draw(window, *mLayers[0]);
+        mTiles[1].Draw(target, *mLayers[1]);
+    mTiles[0].Draw(target, *mLayers[0]);
     if (mVignette)
-        mVignetteTiles.Draw(window, *mVignette);
+        mVignetteTiles.Draw(target, *mVignette);
 }
 
 } // namespace KV

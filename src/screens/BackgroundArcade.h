@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Effects/GlowGroup.h"
 #include "Effects/BandCache.h"
+#include "Effects/GlowGroup.h"
 #include "Effects/SparseSprite.h"
 #include "Effects/SwayingSprite.h"
 #include "Interfaces/TScreen.h"
@@ -77,6 +77,12 @@ private:
     // The far layer with the two groups of glows summed onto it, while nothing shakes: their
     // only motion is the glows' slow breathing.
     BandCache mFarCache;
+    // Under a software renderer: everything, while nothing shakes (see Draw).
+    BandCache mWholeCache;
+    bool mWasShaking = false;
+    // Every layer from the far one (unless the far cache gave it, with the glows) to the
+    // vignette, into `target`.
+    void DrawScene(sf::RenderTarget& target, bool farCached);
     void PlaceVignette();
     void DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);

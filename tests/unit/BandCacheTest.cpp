@@ -171,3 +171,25 @@ TEST(BandCache, ABandStartsOverFromTheClearColour)
     EXPECT_EQ(got.getPixel(15, 15), sf::Color::Transparent);
     EXPECT_EQ(got.getPixel(65, 15).a, 128);
 }
+
+TEST(BandCache, WithoutAStepEveryChangeRedrawsOneBandARefreshInTurn)
+{
+    // The backdrops' lower rate under a software renderer: two halves, one redrawn a frame.
+    Layers layers;
+    float t = 0.2f;
+    const auto draw = [&](sf::RenderTarget& target) { layers.Draw(target, t); };
+    BandCache cache;
+    cache.Configure(2, 0.f, 1);
+    ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+    EXPECT_EQ(cache.BandsDrawnLastRefresh(), 2u);
+    t = 0.21f; // the slightest change: one half
+    ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+    EXPECT_EQ(cache.BandsDrawnLastRefresh(), 1u);
+    EXPECT_GT(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    // Standing still: the other half catches up, then nothing is drawn.
+    ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+    EXPECT_EQ(cache.BandsDrawnLastRefresh(), 1u);
+    EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+    EXPECT_EQ(cache.BandsDrawnLastRefresh(), 0u);
+}

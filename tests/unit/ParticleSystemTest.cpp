@@ -368,3 +368,30 @@ TEST(BGBlueSystem, MotesAreBornNearTheSpawnPointsMappedToTheWindowsMiddle)
     for (int n : perTexture)
         EXPECT_GT(n, 20);
 }
+
+TEST(ParticleSystem, DrawIntoDrawsIntoTheGivenTargetOnlyForThatCall)
+{
+    // A backdrop composing its layers in a texture has its particles drawn there; afterwards
+    // the system draws where it always did (here: nowhere, it has no window), never again into
+    // a texture that may be gone by then.
+    struct Drawn : RecordingSystem
+    {
+        void Draw() override { DrawDefault(); }
+    } system;
+    sf::Image white;
+    white.create(4, 4, sf::Color::White);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(white));
+    system.mTextures.push_back(&texture);
+    system.Add({10.f, 6.f});
+
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(24, 16));
+    target.clear(sf::Color::Black);
+    system.DrawInto(target);
+    target.display();
+    const sf::Image got = target.getTexture().copyToImage();
+    EXPECT_NE(got.getPixel(10, 6), sf::Color::Black);
+    EXPECT_EQ(got.getPixel(20, 12), sf::Color::Black);
+    EXPECT_EQ(system.mDrawTarget, nullptr);
+}
