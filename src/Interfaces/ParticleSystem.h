@@ -97,6 +97,17 @@ public:
     std::vector<const sf::Texture*> mTextures;
 
 private:
+    // One sprite to draw: its texture, blend mode and placement.
+    struct Queued
+    {
+        const sf::Texture* texture;
+        sf::BlendMode blend;
+        sf::Transform transform;
+        const sf::Sprite* sprite;
+    };
+    void DrawQueue(sf::RenderTarget& target);
+    std::vector<Queued> mQueue;
+    sf::VertexArray mBatch{sf::Triangles};
     sf::Clock mClock;
     uint32_t mCreated = 0;
 };

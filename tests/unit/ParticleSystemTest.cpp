@@ -8,6 +8,7 @@
 #include "Effects/BGBlueSpark.h"
 #include "Effects/BGBlueSystem.h"
 #include "ParticleTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,68 @@ TEST(ParticleSystem, DrawIntoDrawsIntoTheGivenTargetOnlyForThatCall)
     EXPECT_NE(got.getPixel(10, 6), sf::Color::Black);
     EXPECT_EQ(got.getPixel(20, 12), sf::Color::Black);
     EXPECT_EQ(system.mDrawTarget, nullptr);
+}
+
+TEST(ParticleSystem, BatchedDrawingGivesWhatDrawingEachSpriteGives)
+{
+    // Turned, scaled, tinted sprites of two textures, blended normally and additively in an
+    // order where normal blending must stay in order; then the glow drawing (each again at a
+    // third of its size), all additive, which may group by texture.
+    struct Drawn : RecordingSystem
+    {
+        bool glow = false;
+        void Draw() override { glow ? DrawGlow() : DrawDefault(); }
+        PlainParticle* AddOn(size_t texture, const sf::Vector2f& at)
+        {
+            return Create<PlainParticle>(texture, at, 0.0, 0.0);
+        }
+    } system;
+    sf::Image a, b;
+    a.create(9, 6, sf::Color(250, 40, 10, 200));
+    a.setPixel(2, 1, sf::Color(10, 250, 90, 255));
+    b.create(5, 7, sf::Color(30, 60, 240, 120));
+    sf::Texture ta, tb;
+    ASSERT_TRUE(ta.loadFromImage(a));
+    ASSERT_TRUE(tb.loadFromImage(b));
+    ta.setSmooth(true);
+    system.mTextures = {&ta, &tb};
+    for (int i = 0; i < 8; ++i)
+    {
+        PlainParticle* p = system.AddOn(static_cast<size_t>(i % 3 == 0), {12.f + 9.5f * i, 20.f + 3.3f * i});
+        ASSERT_NE(p, nullptr);
+        p->mSprite->setOrigin(3.f, 2.5f);
+        p->mSprite->setRotation(37.f * i);
+        p->mSprite->setScale(1.f + 0.4f * i, 2.f);
+        p->mSprite->setColor(
+            sf::Color(255, static_cast<sf::Uint8>(200 - 20 * i), 255, static_cast<sf::Uint8>(255 - 25 * i)));
+        p->mBlendMode = i % 2 ? sf::BlendAdd : sf::BlendAlpha;
+    }
+    const auto render = [&](bool batched, bool glow)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(110, 70));
+        target.clear(sf::Color(40, 40, 60));
+        if (batched)
+        {
+            system.glow = glow;
+            system.DrawInto(target);
+        }
+        else
+            for (const auto& p : system.mParticles)
+            {
+                sf::Sprite sprite(*p->mSprite);
+                target.draw(sprite, sf::RenderStates(p->mBlendMode));
+                if (glow)
+                {
+                    sprite.setScale(sprite.getScale() / 3.f);
+                    target.draw(sprite, sf::RenderStates(p->mBlendMode));
+                }
+            }
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    EXPECT_EQ(test::DifferingPixels(render(true, false), render(false, false)), 0);
+    for (const auto& p : system.mParticles)
+        p->mBlendMode = sf::BlendAdd;
+    EXPECT_EQ(test::DifferingPixels(render(true, true), render(false, true)), 0);
 }
