@@ -137,7 +137,6 @@ void Core::Init()
         mLog << "Core::Init() Window icon data/appIcon.png missing or not 32x32, keeping the default"
              << std::endl;
 
-    mScreenCopy.create(mVideoMode.width, mVideoMode.height);
     mWindow.clear(sf::Color(0, 0, 0, 255));
     mWindow.display();
 
@@ -386,6 +385,11 @@ void Core::Quit(int32_t code)
 void Core::ApplyScreenShader(sf::Shader* shader)
 {
     assert(shader != NULL && "Core::ApplyScreenShader() Shader given is null");
+    // The copy of the frame is made when a post effect first needs it (4 MB at 1280 x 800,
+    // which the menus never use) and given back when the gameplay screen goes.
+    const sf::Vector2u size = mWindow.getSize();
+    if (mScreenCopy.getSize() != size && !mScreenCopy.create(size.x, size.y))
+        return;
     mScreenCopy.update(mWindow);
     sf::Sprite copy(mScreenCopy);
     copy.setPosition(0.f, 0.f);
@@ -404,7 +408,8 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
     mWindow.setMouseCursorVisible(false);
-    mScreenCopy.create(mVideoMode.width, mVideoMode.height);
+    // A copy of the old size is of no use; the next post effect makes one of the new size.
+    mScreenCopy = sf::Texture();
     mWindow.clear(sf::Color(0, 0, 0, 255));
     mWindow.display();
     if (mScreenManager)

@@ -45,6 +45,8 @@ public:
     int32_t Run();
     void Quit(int32_t code);
     void ApplyScreenShader(sf::Shader* shader);
+    // Frees the frame copy the post effects use (made again when next needed).
+    void ReleaseScreenCopy() { mScreenCopy = sf::Texture(); }
     // What the fade shader does to the frame (every colour times `brightness`), drawn as a
     // black veil: one blended pass instead of a window copy and a shader pass. Nothing at 1.
     static void DarkenWindow(sf::RenderTarget& target, float brightness);
