@@ -140,8 +140,8 @@ public:
     sf::Clock mPaceClock;
     sf::Time mNextFrameAt;
     // Frames handed to the display so far. The renderer frees a released texture's memory
-    // only after a frame without it has been presented; screens that swap large pictures wait
-    // for this to move on.
+    // lazily, not before a frame without it has been presented; screens that swap large
+    // pictures wait for this to move on.
     uint64_t mFramesPresented = 0;
 
 private:

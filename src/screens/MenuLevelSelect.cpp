@@ -283,10 +283,10 @@ void MenuLevelSelect::Update()
     {
         if (mPendingTarget == TargetGame)
         {
-            // The menu backdrop's pictures (44 MB) go first. The renderer lets go of their
-            // memory only once a frame without them has been presented, so the stage's
-            // pictures are decoded a frame later instead of on top of them (the window is
-            // black by now: the fade has ended).
+            // The menu backdrop's pictures (44 MB) go first. The renderer frees released
+            // pictures lazily, not before a frame without them has been presented, so the
+            // stage's pictures are decoded a frame later, with less of that memory still held
+            // under them (the window is black by now: the fade has ended).
             if (!mBackdropReleased)
             {
                 mScreenManager->DeactivateScreen("bg_blue");
