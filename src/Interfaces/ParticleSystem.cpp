@@ -142,21 +142,15 @@ void ParticleSystem::DrawInto(sf::RenderTarget& target)
 
 void ParticleSystem::DrawDefault()
 {
-    sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
-    if (!target)
-        return;
-    mQueue.clear();
-    for (const auto& p : mParticles)
-    {
-        const sf::Sprite& sprite = *p->mSprite;
-        if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
-            continue;
-        mQueue.push_back({sprite.getTexture(), p->mBlendMode, sprite.getTransform(), &sprite});
-    }
-    DrawQueue(*target);
+    DrawParticles(false);
 }
 
 void ParticleSystem::DrawGlow()
+{
+    DrawParticles(true);
+}
+
+void ParticleSystem::DrawParticles(bool glow)
 {
     sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
     if (!target)
@@ -167,11 +161,14 @@ void ParticleSystem::DrawGlow()
         const sf::Sprite& sprite = *p->mSprite;
         if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
             continue;
-        mQueue.push_back({sprite.getTexture(), p->mBlendMode, sprite.getTransform(), &sprite});
-        // Again at a third of its size, about the same origin.
-        sf::Sprite small(sprite);
-        small.setScale(sprite.getScale() / 3.f);
-        mQueue.push_back({sprite.getTexture(), p->mBlendMode, small.getTransform(), &sprite});
+        mQueue.push_back({&sprite, p->mBlendMode, sprite.getTransform()});
+        if (glow)
+        {
+            // Again at a third of its size, about the same origin.
+            sf::Sprite small(sprite);
+            small.setScale(sprite.getScale() / 3.f);
+            mQueue.push_back({&sprite, p->mBlendMode, small.getTransform()});
+        }
     }
     DrawQueue(*target);
 }
@@ -186,11 +183,13 @@ void ParticleSystem::DrawQueue(sf::RenderTarget& target)
         std::all_of(mQueue.begin(), mQueue.end(), [](const Queued& q) { return q.blend == sf::BlendAdd; });
     if (allAdd)
         std::stable_sort(mQueue.begin(), mQueue.end(),
-                         [](const Queued& a, const Queued& b) { return a.texture < b.texture; });
+                         [](const Queued& a, const Queued& b)
+                         { return a.sprite->getTexture() < b.sprite->getTexture(); });
     mBatch.clear();
     for (size_t i = 0; i < mQueue.size(); ++i)
     {
         const Queued& q = mQueue[i];
+        const sf::Texture* texture = q.sprite->getTexture();
         const sf::IntRect rect = q.sprite->getTextureRect();
         const float w = static_cast<float>(std::abs(rect.width)),
                     h = static_cast<float>(std::abs(rect.height));
@@ -204,10 +203,10 @@ void ParticleSystem::DrawQueue(sf::RenderTarget& target)
         for (int k : {0, 1, 2, 2, 1, 3})
             mBatch.append(corners[k]);
         const bool last = i + 1 == mQueue.size();
-        if (last || mQueue[i + 1].texture != q.texture || !(mQueue[i + 1].blend == q.blend))
+        if (last || mQueue[i + 1].sprite->getTexture() != texture || !(mQueue[i + 1].blend == q.blend))
         {
             sf::RenderStates states(q.blend);
-            states.texture = q.texture;
+            states.texture = texture;
             target.draw(mBatch, states);
             mBatch.clear();
         }

@@ -97,14 +97,15 @@ public:
     std::vector<const sf::Texture*> mTextures;
 
 private:
-    // One sprite to draw: its texture, blend mode and placement.
+    // One sprite to draw (its texture, rectangle and colour), how it blends and where.
     struct Queued
     {
-        const sf::Texture* texture;
+        const sf::Sprite* sprite;
         sf::BlendMode blend;
         sf::Transform transform;
-        const sf::Sprite* sprite;
     };
+    // Every visible particle, with `glow` each again at a third of its size, as batches.
+    void DrawParticles(bool glow);
     void DrawQueue(sf::RenderTarget& target);
     std::vector<Queued> mQueue;
     sf::VertexArray mBatch{sf::Triangles};

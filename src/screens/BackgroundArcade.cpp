@@ -292,6 +292,8 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     mLayers[1]->setPosition(c + 1.5f * s);
     mLayers[2]->setPosition(c + s);
     const bool shaking = s != sf::Vector2f();
+    const bool shakeEnded = mWasShaking && !shaking;
+    mWasShaking = shaking;
 
     // Under a software renderer the whole backdrop is composed in a texture, its top and its
     // bottom half redrawn on alternate frames: the backdrop moves at half the frame rate (its
@@ -302,9 +304,8 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // a shake redraws the texture whole.
     if (mCore->mSoftwareRenderer && !shaking)
     {
-        if (mWasShaking)
+        if (shakeEnded)
             mWholeCache.Invalidate();
-        mWasShaking = false;
         const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false); };
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
         {
@@ -313,7 +314,6 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
             return;
         }
     }
-    mWasShaking = shaking;
 
     // Otherwise the far layer and the glow groups come from a cache of their own while nothing
     // shakes: the glows' alphas change by at most 29 steps a second, and a band of eight is

@@ -143,7 +143,7 @@ void MenuLevelSelect::OnActivate()
     mScroll = mCenterY + 100.f;
     mLeaving = false;
     mPendingTarget = TargetNone;
-    mBackdropReleased = false;
+    mBackdropReleasedAt.reset();
     mTarget = 0.f;
     mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
     // A stage set from outside (one past the last after the last win) is brought into range
@@ -287,17 +287,16 @@ void MenuLevelSelect::Update()
             // pictures lazily, not before a frame without them has been presented, so the
             // stage's pictures are decoded a frame later, with less of that memory still held
             // under them (the window is black by now: the fade has ended).
-            if (!mBackdropReleased)
+            if (!mBackdropReleasedAt)
             {
                 mScreenManager->DeactivateScreen("bg_blue");
-                mBackdropReleased = true;
                 mBackdropReleasedAt = mCore->mFramesPresented;
             }
-            if (mCore->mFramesPresented == mBackdropReleasedAt)
+            if (mCore->mFramesPresented == *mBackdropReleasedAt)
                 return;
         }
         mLeaving = false;
-        mBackdropReleased = false;
+        mBackdropReleasedAt.reset();
         mScreenManager->DeactivateScreen(this);
         if (mPendingTarget == TargetMainMenu)
             mScreenManager->ActivateScreen("menu_main", true);

@@ -4,6 +4,9 @@
 #include "Interfaces/TStageSelect.h"
 #include "screens/PointerTracker.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace KV
 {
 
@@ -84,9 +87,8 @@ public:
     int mShownBlock = 0;
     bool mLeaving = false;
     int mPendingTarget = TargetNone;
-    // On the way into a stage: the menu backdrop was given back at this presented frame.
-    bool mBackdropReleased = false;
-    uint64_t mBackdropReleasedAt = 0;
+    // On the way into a stage: the presented frame at which the menu backdrop was given back.
+    std::optional<uint64_t> mBackdropReleasedAt;
     PointerTracker mPointer;
     const sf::Font* mFont = nullptr;
     SoundAsset* mSoundSelect = nullptr;
