@@ -155,62 +155,22 @@ void ParticleSystem::DrawParticles(bool glow)
     sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
     if (!target)
         return;
-    mQueue.clear();
+    // Hundreds of small sprites as a few draws (see SpriteBatch).
     for (const auto& p : mParticles)
     {
         const sf::Sprite& sprite = *p->mSprite;
         if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
             continue;
-        mQueue.push_back({&sprite, p->mBlendMode, sprite.getTransform()});
+        mBatch.Add(sprite, p->mBlendMode);
         if (glow)
         {
             // Again at a third of its size, about the same origin.
             sf::Sprite small(sprite);
             small.setScale(sprite.getScale() / 3.f);
-            mQueue.push_back({&sprite, p->mBlendMode, small.getTransform()});
+            mBatch.Add(sprite, small.getTransform(), p->mBlendMode);
         }
     }
-    DrawQueue(*target);
-}
-
-void ParticleSystem::DrawQueue(sf::RenderTarget& target)
-{
-    // Hundreds of small sprites as one draw per texture and blend mode instead of one each:
-    // a renderer pays for every draw call, a software one dearly. Sprites are batched in the
-    // order they come; where every one of them only adds light, the order cannot change the
-    // sum, and they are grouped by texture first.
-    const bool allAdd =
-        std::all_of(mQueue.begin(), mQueue.end(), [](const Queued& q) { return q.blend == sf::BlendAdd; });
-    if (allAdd)
-        std::stable_sort(mQueue.begin(), mQueue.end(),
-                         [](const Queued& a, const Queued& b)
-                         { return a.sprite->getTexture() < b.sprite->getTexture(); });
-    mBatch.clear();
-    for (size_t i = 0; i < mQueue.size(); ++i)
-    {
-        const Queued& q = mQueue[i];
-        const sf::Texture* texture = q.sprite->getTexture();
-        const sf::IntRect rect = q.sprite->getTextureRect();
-        const float w = static_cast<float>(std::abs(rect.width)),
-                    h = static_cast<float>(std::abs(rect.height));
-        const float u0 = static_cast<float>(rect.left), v0 = static_cast<float>(rect.top);
-        const float u1 = u0 + static_cast<float>(rect.width), v1 = v0 + static_cast<float>(rect.height);
-        const sf::Color colour = q.sprite->getColor();
-        const sf::Vertex corners[4] = {sf::Vertex(q.transform.transformPoint(0.f, 0.f), colour, {u0, v0}),
-                                       sf::Vertex(q.transform.transformPoint(0.f, h), colour, {u0, v1}),
-                                       sf::Vertex(q.transform.transformPoint(w, 0.f), colour, {u1, v0}),
-                                       sf::Vertex(q.transform.transformPoint(w, h), colour, {u1, v1})};
-        for (int k : {0, 1, 2, 2, 1, 3})
-            mBatch.append(corners[k]);
-        const bool last = i + 1 == mQueue.size();
-        if (last || mQueue[i + 1].sprite->getTexture() != texture || !(mQueue[i + 1].blend == q.blend))
-        {
-            sf::RenderStates states(q.blend);
-            states.texture = texture;
-            target.draw(mBatch, states);
-            mBatch.clear();
-        }
-    }
+    mBatch.Draw(*target);
 }
 
 } // namespace KV

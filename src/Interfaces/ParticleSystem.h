@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects/SpriteBatch.h"
 #include "Interfaces/TParticle.h"
 
 #include <SFML/Graphics.hpp>
@@ -97,18 +98,9 @@ public:
     std::vector<const sf::Texture*> mTextures;
 
 private:
-    // One sprite to draw (its texture, rectangle and colour), how it blends and where.
-    struct Queued
-    {
-        const sf::Sprite* sprite;
-        sf::BlendMode blend;
-        sf::Transform transform;
-    };
-    // Every visible particle, with `glow` each again at a third of its size, as batches.
+    // Every visible particle, with `glow` each again at a third of its size, in batches.
     void DrawParticles(bool glow);
-    void DrawQueue(sf::RenderTarget& target);
-    std::vector<Queued> mQueue;
-    sf::VertexArray mBatch{sf::Triangles};
+    SpriteBatch mBatch;
     sf::Clock mClock;
     uint32_t mCreated = 0;
 };

@@ -3,6 +3,7 @@
 #include "Classes/HintSearch.h"
 #include "Classes/KeyRepeat.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/SpriteBatch.h"
 #include "GameClasses/GameBoard.h"
 #include "Interfaces/TGamePlay.h"
 #include "Interfaces/TScreen.h"
@@ -13,9 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
-#include <random>
 
 namespace KV
 {
@@ -138,15 +139,17 @@ private:
     void ShowResult();
     void PlaceSelector(float x);
 
-    void DrawPreview(sf::RenderWindow& window);
-    void DrawBlocks(sf::RenderWindow& window);
+    // The preview row and the well are queued, then drawn together (DrawQueuedBlocks).
+    void QueuePreview();
+    void QueueWell();
+    void DrawQueuedBlocks(sf::RenderWindow& window);
     void DrawHudTexts();
     // One shadowed HUD caption centred on a layout point; it shakes with the HUD.
     void DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
                      const sf::Vector2f& at, const sf::Color& colour, float shadowOffset);
     void DrawPostEffects(sf::RenderWindow& window);
-    void DrawBlock(sf::RenderWindow& window, const Block& block, const sf::Vector2f& position,
-                   float intensity);
+    // Queues one block at its place, lit by `intensity` (the colorize shader's uniform).
+    void QueueBlock(const Block& block, const sf::Vector2f& position, float intensity);
 
     std::unique_ptr<GameBoard> mBoard;
     float mSplitAmount = 0.f;
@@ -162,6 +165,7 @@ private:
     std::array<SparseSprite, 3> mHudTiles;
     // One sprite serves every block: texture, frame, scale and place are set per draw.
     sf::Sprite mBlockSprite;
+    SpriteBatch mBlockBatch;
     sf::RectangleShape mDarkening;
 
     HintSearch mHintSearch;

@@ -1,6 +1,6 @@
-// Drawing of the gameplay screen: mascot and HUD layers with parallax, the preview row, the
-// well through the colorize shader, the selector, the particles, the HUD texts and the post
-// effects.
+// Drawing of the gameplay screen: mascot and HUD layers with parallax, the preview row and the
+// well through the colorize shader (batched), the selector, the particles, the HUD texts and
+// the post effects.
 #include "Assets/FontAsset.h"
 #include "Assets/ShaderAsset.h"
 #include "Assets/TextureAsset.h"
@@ -40,8 +40,9 @@ void GameMain::Draw(sf::RenderWindow& window)
     if (mHudLayers[2])
         mHudTiles[2].Draw(window, *mHudLayers[2]);
 
-    DrawPreview(window);
-    DrawBlocks(window);
+    QueuePreview();
+    QueueWell();
+    DrawQueuedBlocks(window);
     if (mSelector)
         window.draw(*mSelector);
     if (mParticleManager)
@@ -51,8 +52,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     DrawPostEffects(window);
 }
 
-void GameMain::DrawBlock(sf::RenderWindow& window, const Block& block, const sf::Vector2f& position,
-                         float intensity)
+void GameMain::QueueBlock(const Block& block, const sf::Vector2f& position, float intensity)
 {
     if (block.mType < 0 || block.mType >= BlockTypeCount || !mBlockTextures[block.mType])
         return;
@@ -67,16 +67,25 @@ void GameMain::DrawBlock(sf::RenderWindow& window, const Block& block, const sf:
         mBlockSprite.setOrigin(a.mOrigin);
     }
     mBlockSprite.setPosition(position);
-    sf::RenderStates states;
-    if (mColorizeShader && mColorizeShader->mLoaded)
-    {
-        mColorizeShader->mAsset->setUniform("intensity", intensity);
-        states.shader = mColorizeShader->mAsset.get();
-    }
-    window.draw(mBlockSprite, states);
+    mBlockBatch.Add(mBlockSprite, sf::BlendAlpha, intensity);
 }
 
-void GameMain::DrawPreview(sf::RenderWindow& window)
+void GameMain::DrawQueuedBlocks(sf::RenderWindow& window)
+{
+    // Blocks of one picture and one brightness (most of the well rests at the same pulse) go
+    // in one draw through the colorize shader, which takes the brightness as a uniform.
+    const bool shaded = mColorizeShader && mColorizeShader->mLoaded;
+    mBlockBatch.Draw(window, sf::RenderStates(),
+                     [&](float intensity, sf::RenderStates& states)
+                     {
+                         if (!shaded)
+                             return;
+                         mColorizeShader->mAsset->setUniform("intensity", intensity);
+                         states.shader = mColorizeShader->mAsset.get();
+                     });
+}
+
+void GameMain::QueuePreview()
 {
     const sf::Vector2f board = BoardPosition();
     for (int c = 0; c < kBoardColumns; ++c)
@@ -90,14 +99,13 @@ void GameMain::DrawPreview(sf::RenderWindow& window)
             mBlockSprite.setScale(std::fabs(mBoard->mSwapTimer - 1.f), 1.f);
         else
             mBlockSprite.setScale(1.f, 1.f);
-        DrawBlock(window, *block,
-                  sf::Vector2f(board.x + 50.f * c + 25.f + mShakeOffset.x, board.y + mShakeOffset.y),
-                  block->mPulse);
+        QueueBlock(*block, sf::Vector2f(board.x + 50.f * c + 25.f + mShakeOffset.x, board.y + mShakeOffset.y),
+                   block->mPulse);
     }
     mBlockSprite.setScale(1.f, 1.f);
 }
 
-void GameMain::DrawBlocks(sf::RenderWindow& window)
+void GameMain::QueueWell()
 {
     const sf::Vector2f board = BoardPosition();
     for (const auto& block : mBoard->mBlocks)
@@ -113,10 +121,10 @@ void GameMain::DrawBlocks(sf::RenderWindow& window)
             brightness = s / 2.5f;
         }
         mBlockSprite.setScale(block->mAnimation ? block->mAnimation->mScale : sf::Vector2f(1.f, 1.f));
-        DrawBlock(window, *block,
-                  sf::Vector2f(board.x + block->mRect.left + 25.f + mShakeOffset.x,
-                               board.y + block->mRect.top + 50.f + mShakeOffset.y),
-                  brightness + block->mPulse);
+        QueueBlock(*block,
+                   sf::Vector2f(board.x + block->mRect.left + 25.f + mShakeOffset.x,
+                                board.y + block->mRect.top + 50.f + mShakeOffset.y),
+                   brightness + block->mPulse);
     }
     mBlockSprite.setScale(1.f, 1.f);
 }

@@ -1,0 +1,110 @@
+#include "Effects/SpriteBatch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace KV
+{
+
+namespace
+{
+bool Adds(const sf::BlendMode& blend)
+{
+    return blend == sf::BlendAdd;
+}
+
+sf::FloatRect Union(const sf::FloatRect& a, const sf::FloatRect& b)
+{
+    const float left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+    const float right = std::max(a.left + a.width, b.left + b.width);
+    const float bottom = std::max(a.top + a.height, b.top + b.height);
+    return {left, top, right - left, bottom - top};
+}
+} // namespace
+
+void SpriteBatch::Clear()
+{
+    mItems.clear();
+}
+
+void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, const sf::BlendMode& blend,
+                      float key)
+{
+    // The same corners, texture coordinates and colour as the sprite's own four vertices.
+    const sf::IntRect rect = sprite.getTextureRect();
+    const float w = static_cast<float>(std::abs(rect.width)), h = static_cast<float>(std::abs(rect.height));
+    const float u0 = static_cast<float>(rect.left), v0 = static_cast<float>(rect.top);
+    const float u1 = u0 + static_cast<float>(rect.width), v1 = v0 + static_cast<float>(rect.height);
+    const sf::Color colour = sprite.getColor();
+    Item item{sprite.getTexture(), blend, key, transform.transformRect(sf::FloatRect(0.f, 0.f, w, h)), {}};
+    item.corners[0] = sf::Vertex(transform.transformPoint(0.f, 0.f), colour, {u0, v0});
+    item.corners[1] = sf::Vertex(transform.transformPoint(0.f, h), colour, {u0, v1});
+    item.corners[2] = sf::Vertex(transform.transformPoint(w, 0.f), colour, {u1, v0});
+    item.corners[3] = sf::Vertex(transform.transformPoint(w, h), colour, {u1, v1});
+    mItems.push_back(item);
+}
+
+bool SpriteBatch::Blocks(const Run& run, const Item& item) const
+{
+    // Sprites whose rectangles only touch cover no pixel in common.
+    if (!run.bounds.intersects(item.bounds))
+        return false;
+    if (run.onlyAdds && Adds(item.blend))
+        return false;
+    for (std::size_t i : run.items)
+    {
+        const Item& other = mItems[i];
+        if (other.bounds.intersects(item.bounds) && !(Adds(other.blend) && Adds(item.blend)))
+            return true;
+    }
+    return false;
+}
+
+void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
+                       const std::function<void(float key, sf::RenderStates& states)>& prepare)
+{
+    mRuns.clear();
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+    {
+        const Item& item = mItems[i];
+        // The latest run this sprite could join, if nothing queued after that run's start is
+        // in its way.
+        std::size_t join = mRuns.size();
+        for (std::size_t r = mRuns.size(); r-- > 0;)
+        {
+            const Run& run = mRuns[r];
+            if (run.texture == item.texture && run.blend == item.blend && run.key == item.key)
+            {
+                join = r;
+                break;
+            }
+            if (Blocks(run, item))
+                break;
+        }
+        if (join == mRuns.size())
+            mRuns.push_back({item.texture, item.blend, item.key, item.bounds, Adds(item.blend), {}});
+        Run& run = mRuns[join];
+        run.bounds = Union(run.bounds, item.bounds);
+        run.onlyAdds = run.onlyAdds && Adds(item.blend);
+        run.items.push_back(i);
+    }
+
+    mDraws = 0;
+    for (const Run& run : mRuns)
+    {
+        mVertices.clear();
+        for (std::size_t i : run.items)
+            for (int k : {0, 1, 2, 2, 1, 3})
+                mVertices.append(mItems[i].corners[k]);
+        sf::RenderStates drawn = states;
+        drawn.blendMode = run.blend;
+        drawn.texture = run.texture;
+        if (prepare)
+            prepare(run.key, drawn);
+        target.draw(mVertices, drawn);
+        ++mDraws;
+    }
+    mItems.clear();
+}
+
+} // namespace KV
