@@ -121,10 +121,14 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
         gScissor.box(0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x),
                      static_cast<int>(bottom - top));
         // The band starts over from the clear colour, as the whole texture did.
-        sf::RectangleShape blank(sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
-        blank.setPosition(0.f, static_cast<float>(top));
-        blank.setFillColor(mClearColour);
-        mTarget->draw(blank, sf::RenderStates(sf::BlendNone));
+        if (!mCoversAll)
+        {
+            sf::RectangleShape blank(
+                sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
+            blank.setPosition(0.f, static_cast<float>(top));
+            blank.setFillColor(mClearColour);
+            mTarget->draw(blank, sf::RenderStates(sf::BlendNone));
+        }
         draw(*mTarget);
         if (mTarget->setActive(true))
             gScissor.disable(kScissorTest);

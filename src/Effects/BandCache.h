@@ -35,6 +35,10 @@ public:
                  const std::function<void(sf::RenderTarget&)>& draw,
                  sf::Color clearColour = sf::Color::Transparent);
 
+    // The picture covers every pixel with opaque pixels drawn without blending: a band is then
+    // not blanked before it is redrawn (that would only be painted over).
+    void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
+
     const sf::Texture* Texture() const;
     // Frees the texture (the screen is hidden); the next Refresh fills it anew.
     void Release();
@@ -59,6 +63,7 @@ private:
     unsigned int mBands = 8;
     unsigned int mBandsPerRefresh = 1;
     unsigned int mBandsDrawn = 0;
+    bool mCoversAll = false;
 };
 
 } // namespace KV

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace KV
@@ -22,28 +23,66 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
 void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
 {
     mVertices.clear();
+    mMerged.clear();
     mBuilt = false;
     const unsigned int w = mask.Width(), h = mask.Height();
     if (mask.Empty() || tile == 0)
         return;
     mOpaque = mask.Opaque();
 
+    // The kept tiles, and the same area as fewer, larger rectangles: runs of neighbours along a
+    // row of tiles, and rows with the same runs one below the other. A software renderer pays
+    // for every triangle's edges in each of its bins, so a few large quads cost much less than
+    // many small ones. Rectangles meet other rectangles' edges midway (a corner of one on the
+    // side of another); on a turned picture single pixels along such seams came out blended
+    // twice or not at all (the menu backdrop's turning layers showed it), while on a picture
+    // that is only moved and scaled every seam is exact. So only such a picture is drawn from
+    // the rectangles (see Draw), a turned one from the tiles, which share whole edges.
+    const auto quad = [](sf::VertexArray& into, float l, float t, float r, float b, const sf::Color& colour)
+    {
+        const sf::Vector2f corners[6] = {{l, t}, {r, t}, {r, b}, {l, t}, {r, b}, {l, b}};
+        for (const sf::Vector2f& c : corners)
+            into.append(sf::Vertex(c, colour, c));
+    };
+    using Run = std::pair<unsigned int, unsigned int>; // first and one-past-last texel column
+    std::vector<Run> open;                             // the runs of the rectangles still growing
+    unsigned int openTop = 0;
+    const auto close = [&](unsigned int bottom)
+    {
+        for (const Run& run : open)
+            quad(mMerged, static_cast<float>(run.first), static_cast<float>(openTop),
+                 static_cast<float>(run.second), static_cast<float>(bottom), mColour);
+        open.clear();
+    };
     size_t kept = 0, total = 0;
+    std::vector<Run> row;
     for (unsigned int ty = 0; ty < h; ty += tile)
+    {
+        row.clear();
+        const unsigned int y1 = std::min(ty + tile, h);
         for (unsigned int tx = 0; tx < w; tx += tile)
         {
             ++total;
-            const unsigned int x1 = std::min(tx + tile, w), y1 = std::min(ty + tile, h);
+            const unsigned int x1 = std::min(tx + tile, w);
             if (!mask.AnyIn(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0, x1 + marginX,
                             y1 + marginY))
                 continue;
             ++kept;
-            const float l = static_cast<float>(tx), t = static_cast<float>(ty);
-            const float r = static_cast<float>(x1), b = static_cast<float>(y1);
-            const sf::Vector2f corners[6] = {{l, t}, {r, t}, {r, b}, {l, t}, {r, b}, {l, b}};
-            for (const sf::Vector2f& c : corners)
-                mVertices.append(sf::Vertex(c, mColour, c));
+            quad(mVertices, static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(x1),
+                 static_cast<float>(y1), mColour);
+            if (!row.empty() && row.back().second == tx)
+                row.back().second = x1;
+            else
+                row.emplace_back(tx, x1);
         }
+        if (row != open)
+        {
+            close(ty);
+            open = row;
+            openTop = ty;
+        }
+    }
+    close(h);
     mCoverage = total ? static_cast<float>(kept) / static_cast<float>(total) : 1.f;
     mBuilt = true;
 }
@@ -83,14 +122,17 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     if (colour != mColour)
     {
         mColour = colour;
-        for (size_t i = 0; i < mVertices.getVertexCount(); ++i)
-            mVertices[i].color = colour;
+        for (sf::VertexArray* vertices : {&mVertices, &mMerged})
+            for (size_t i = 0; i < vertices->getVertexCount(); ++i)
+                (*vertices)[i].color = colour;
     }
     if (mOpaque && colour.a == 255 && !states.shader && states.blendMode == sf::BlendAlpha)
         states.blendMode = sf::BlendNone;
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
-    DrawSharpWhenAligned(target, mVertices, states.texture, states);
+    const float* m = states.transform.getMatrix();
+    const bool upright = m[1] == 0.f && m[4] == 0.f;
+    DrawSharpWhenAligned(target, upright ? mMerged : mVertices, states.texture, states);
 }
 
 } // namespace KV

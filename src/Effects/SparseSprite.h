@@ -21,7 +21,8 @@ public:
     void Build(const sf::Texture& texture, unsigned int tile = 32, unsigned int marginX = 1,
                unsigned int marginY = 1);
     // The same from the mask the texture's pixels gave when they were decoded (no read-back).
-    void Build(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1, unsigned int marginY = 1);
+    void Build(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1,
+               unsigned int marginY = 1);
     void Draw(sf::RenderTarget& target, const sf::Sprite& sprite,
               sf::RenderStates states = sf::RenderStates());
     bool IsBuilt() const { return mBuilt; }
@@ -39,7 +40,8 @@ public:
                                      const sf::Texture* texture, sf::RenderStates states);
 
 private:
-    sf::VertexArray mVertices{sf::Triangles};
+    sf::VertexArray mVertices{sf::Triangles}; // every kept tile
+    sf::VertexArray mMerged{sf::Triangles};   // the same area in fewer rectangles
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
     bool mOpaque = false;

@@ -307,6 +307,10 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         if (shakeEnded)
             mWholeCache.Invalidate();
         const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false); };
+        // The far layer is opaque; where it covers the window, nothing needs blanking first.
+        const sf::FloatRect far = mLayers[2]->getGlobalBounds();
+        mWholeCache.SetPictureCoversAll(mTiles[2].IsOpaque() && far.contains(0.f, 0.f) &&
+                                        far.contains(w, static_cast<float>(size.y)));
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
         {
             // The far layer covers the window, so the composed picture simply replaces the frame.
@@ -342,15 +346,23 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
     if (!farCached)
         mTiles[2].Draw(target, *mLayers[2]);
 
+    // The rows' small shapes, fifty-one of them, go through one batch (a few draws).
+    const auto row = [&](size_t index, const sf::Vector2f& at, int alpha, const sf::BlendMode& blend)
+    {
+        sf::Sprite& sprite = *mLayers[index];
+        sprite.setPosition(at);
+        sprite.setColor(sf::Color(255, 255, 255, Alpha(alpha)));
+        mRowBatch.Add(sprite, blend);
+    };
     for (int i = 0; i < 15; ++i)
-        DrawLayer(target, 6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
+        row(6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
 
     for (int j = 0; j < 9; ++j)
     {
         const sf::Vector2f at(80.f * j + 650.f + mHexagonPhase + s.x, 135.f + s.y + v);
         const int b = HexagonBrightness(j);
-        DrawLayer(target, 3, at, static_cast<int>(b / 1.3 * 0.75), sf::BlendAdd);
-        DrawLayer(target, 4, at, static_cast<int>(b / 1.5 * 0.75), sf::BlendAdd);
+        row(3, at, static_cast<int>(b / 1.3 * 0.75), sf::BlendAdd);
+        row(4, at, static_cast<int>(b / 1.5 * 0.75), sf::BlendAdd);
     }
 
     const float q = mCurvyPhase;
@@ -361,8 +373,9 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
             alpha = static_cast<int>(q / 35.f * 37.5f + 37.5f * j);
         else if (j >= 13)
             alpha = static_cast<int>((35.f - q) / 35.f * 30.f + 30.f * (17 - j));
-        DrawLayer(target, 5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
+        row(5, sf::Vector2f(35.f * j - 35.f + q + s.x, 610.f + s.y + v), alpha, sf::BlendAlpha);
     }
+    mRowBatch.Draw(target);
 
     if (!farCached)
         DrawGlowGroups(target, t, s, w);

@@ -3,6 +3,7 @@
 #include "Effects/BandCache.h"
 #include "Effects/GlowGroup.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/SpriteBatch.h"
 #include "Effects/SwayingSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -74,6 +75,7 @@ private:
     // The swaying layer, row by row over its filled texels.
     SwayingSprite mSway;
     float mSwingIntensity = 0.f;
+    SpriteBatch mRowBatch;
     // The far layer with the two groups of glows summed onto it, while nothing shakes: their
     // only motion is the glows' slow breathing.
     BandCache mFarCache;
