@@ -87,6 +87,23 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
     mBuilt = true;
 }
 
+bool SparseSprite::CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) const
+{
+    if (!mBuilt || !mOpaque || sprite.getColor().a != 255 || size.x == 0 || size.y == 0)
+        return false;
+    // The picture is a convex quad: it covers the target when the centres of the target's
+    // corner pixels lie inside it, with a pixel to spare for rounding at its edges.
+    const sf::FloatRect inside(1.f, 1.f, static_cast<float>(sprite.getTextureRect().width) - 2.f,
+                               static_cast<float>(sprite.getTextureRect().height) - 2.f);
+    const sf::Transform& local = sprite.getInverseTransform();
+    const float right = static_cast<float>(size.x) - 0.5f, bottom = static_cast<float>(size.y) - 0.5f;
+    for (const sf::Vector2f& corner : {sf::Vector2f(0.5f, 0.5f), sf::Vector2f(right, 0.5f),
+                                       sf::Vector2f(0.5f, bottom), sf::Vector2f(right, bottom)})
+        if (!inside.contains(local.transformPoint(corner)))
+            return false;
+    return true;
+}
+
 bool SparseSprite::TexelAligned(const sf::Transform& transform)
 {
     // A pure whole-pixel shift: every pixel centre lands on a texel centre.

@@ -31,6 +31,9 @@ public:
     // Every texel fully opaque: drawn at full alpha with normal blending, it simply replaces
     // what lies below, so it is drawn without blending (no read of the frame below).
     bool IsOpaque() const { return mOpaque; }
+    // Opaque, and drawn as `sprite` it covers every pixel of a target of `size`: whatever the
+    // target held before is painted over.
+    bool CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) const;
 
     // True when the transform only moves by whole pixels (no scale, rotation or fraction).
     static bool TexelAligned(const sf::Transform& transform);

@@ -308,9 +308,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
             mWholeCache.Invalidate();
         const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false); };
         // The far layer is opaque; where it covers the window, nothing needs blanking first.
-        const sf::FloatRect far = mLayers[2]->getGlobalBounds();
-        mWholeCache.SetPictureCoversAll(mTiles[2].IsOpaque() && far.contains(0.f, 0.f) &&
-                                        far.contains(w, static_cast<float>(size.y)));
+        mWholeCache.SetPictureCoversAll(mTiles[2].CoversTarget(*mLayers[2], size));
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
         {
             // The far layer covers the window, so the composed picture simply replaces the frame.

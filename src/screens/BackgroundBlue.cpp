@@ -147,14 +147,16 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
 {
     if (mLayers.size() < 9)
         return;
-    // Everything below the motes is composed in one cache: the five back layers and the three
-    // still ones over them (the two glowing ones only breathe, by at most 14 colour steps a
-    // second). How far a pixel of it can move per second of its time: the drift 4, the hinged
-    // layers' far corners turning by at most a sixth of a degree a second; a lag of a step
-    // and a half of the glows' breathing counts as much as 0.4 pixels of motion.
+    // Everything but the motes and the vignette is composed in one cache: the five back layers,
+    // the three still ones over them (the two glowing ones only breathe, by at most 14 colour
+    // steps a second) and the rising layer, which adds light as the motes do, so it may come
+    // before them. How far a pixel of it can move per second of its time: the drift 4, the
+    // rising layer 6.25, the hinged layers' far corners turning by at most a sixth of a degree
+    // a second; a lag of a step and a half of the glows' breathing counts as much as 0.4
+    // pixels of motion.
     const sf::Vector2u size = window.getSize();
     const float reach = std::hypot(size.x / 2.f + 720.f, size.y / 2.f);
-    const float speed = std::max({4.f, reach * 3.1416f / 180.f / 6.f, 14.f * 0.4f / 1.5f});
+    const float speed = std::max({6.25f, reach * 3.1416f / 180.f / 6.f, 14.f * 0.4f / 1.5f});
     const auto back = [this](sf::RenderTarget& target)
     {
         for (size_t i = 0; i <= 4; ++i)
@@ -162,7 +164,10 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         DrawLayer(target, 7, sf::RenderStates(sf::BlendAdd));
         DrawLayer(target, 5);
         DrawLayer(target, 8, sf::RenderStates(sf::BlendAdd));
+        DrawLayer(target, 6, sf::RenderStates(sf::BlendAdd));
     };
+    // The back layer is opaque; turned so that it covers the window, nothing needs blanking.
+    mBackLayers.SetPictureCoversAll(mTiles[0].CoversTarget(*mLayers[0], size));
     if (mBackLayers.Refresh(size, mMotionTime, speed, back, sf::Color::Black))
         // The far layer covers the window, so the composed picture simply replaces the frame.
         window.draw(sf::Sprite(*mBackLayers.Texture()), sf::RenderStates(sf::BlendNone));
@@ -170,7 +175,6 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         back(window);
     if (mMoteSystem && !mStill)
         mMoteSystem->Draw();
-    DrawLayer(window, 6, sf::RenderStates(sf::BlendAdd));
     if (mVignette)
         mVignetteTiles.Draw(window, *mVignette);
 }

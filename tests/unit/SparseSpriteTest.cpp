@@ -172,3 +172,50 @@ TEST(AlphaMask, AnswersForRectanglesAcrossWordEdgesAndClipsToThePicture)
     EXPECT_TRUE(AlphaMask(solid).Opaque());
     EXPECT_TRUE(AlphaMask().Empty());
 }
+
+TEST(SparseSprite, SaysWhenAnOpaquePictureCoversTheWholeTarget)
+{
+    // A picture a little larger than the 320 x 260 target, off its centre, turned either way:
+    // while it is said to cover, no pixel of what lay below may show; turned far enough, its
+    // corners come inside and it no longer covers.
+    sf::Image picture;
+    picture.create(360, 300, sf::Color(10, 200, 90, 255));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    texture.setSmooth(true);
+    SparseSprite tiles;
+    tiles.Build(texture);
+    int covering = 0, open = 0;
+    for (float rotation = -12.f; rotation < 12.f; rotation += 0.75f)
+    {
+        sf::Sprite sprite(texture);
+        sprite.setOrigin(180.f, 150.f);
+        sprite.setPosition(152.3f, 136.f); // nearer the right and top edges
+        sprite.setRotation(rotation);
+        const bool covers = tiles.CoversTarget(sprite, {320, 260});
+        (covers ? covering : open) += 1;
+        if (!covers)
+            continue;
+        const sf::Image drawn = Render(sprite, &tiles, sf::RenderStates());
+        int showing = 0;
+        for (unsigned y = 0; y < 260; ++y)
+            for (unsigned x = 0; x < 320; ++x)
+                showing += drawn.getPixel(x, y) == sf::Color(30, 60, 90, 255);
+        EXPECT_EQ(showing, 0) << "rotation " << rotation;
+    }
+    EXPECT_GT(covering, 2);
+    EXPECT_GT(open, 2);
+
+    // Not opaque, or faded: never said to cover.
+    sf::Sprite faded(texture);
+    faded.setOrigin(180.f, 150.f);
+    faded.setPosition(160.f, 130.f);
+    EXPECT_TRUE(tiles.CoversTarget(faded, {320, 260}));
+    faded.setColor(sf::Color(255, 255, 255, 254));
+    EXPECT_FALSE(tiles.CoversTarget(faded, {320, 260}));
+    picture.setPixel(100, 100, sf::Color(10, 200, 90, 250));
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    SparseSprite seeThrough;
+    seeThrough.Build(texture);
+    EXPECT_FALSE(seeThrough.CoversTarget(sf::Sprite(texture), {320, 260}));
+}
