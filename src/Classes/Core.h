@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void ApplyScreenShader(sf::Shader* shader);
     // Frees the frame copy the post effects use (made again when next needed).
     void ReleaseScreenCopy() { mScreenCopy = sf::Texture(); }
+    // Under a software renderer: draws into a scratch render texture the window's size, which
+    // lets the renderer free pictures released since (see MenuLevelSelect). Nothing on a GPU.
+    void NudgeRendererToFree();
     // What the fade shader does to the frame (every colour times `brightness`), drawn as a
     // black veil: one blended pass instead of a window copy and a shader pass. Nothing at 1.
     static void DarkenWindow(sf::RenderTarget& target, float brightness);
@@ -139,10 +143,10 @@ public:
     bool mSoftwareRenderer = false;
     sf::Clock mPaceClock;
     sf::Time mNextFrameAt;
-    // Frames handed to the display so far. The renderer frees a released texture's memory
-    // lazily, not before a frame without it has been presented; screens that swap large
-    // pictures wait for this to move on.
+    // Frames handed to the display so far; screens that swap large pictures wait for this to
+    // move on (see NudgeRendererToFree).
     uint64_t mFramesPresented = 0;
+    std::optional<uint64_t> mNudgedInFrame; // see NudgeRendererToFree
 
 private:
     // The managers, declared in start-up order, so that they go in reverse by themselves. The

@@ -292,6 +292,24 @@ void Core::DrawFrame()
     ++mFramesPresented;
 }
 
+void Core::NudgeRendererToFree()
+{
+    // Mesa's software renderer was seen to keep the memory of deleted pictures until later
+    // drawing into render textures (presenting frames to the window, waiting for the renderer
+    // to finish, or trimming the heap did not free it). A scratch render texture cleared once
+    // freed them in about half the runs when it was one pixel, in four of five when it was
+    // large enough to keep every renderer thread busy: a few such frames in a row let them go.
+    // Once a frame: the clear costs some 15 ms.
+    if (!mSoftwareRenderer || mNudgedInFrame == mFramesPresented)
+        return;
+    mNudgedInFrame = mFramesPresented;
+    const sf::Vector2u size = mWindow.getSize();
+    sf::RenderTexture scratch;
+    if (scratch.create(std::max(size.x, 1u), std::max(size.y, 1u)))
+        scratch.clear();
+    mWindow.setActive(true);
+}
+
 void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
 {
     // Black at alpha a scales what lies below by 1 - a/255: the fade shader's colour times

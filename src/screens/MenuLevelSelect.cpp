@@ -283,17 +283,21 @@ void MenuLevelSelect::Update()
     {
         if (mPendingTarget == TargetGame)
         {
-            // The menu backdrop's pictures (44 MB) go first. The renderer frees released
-            // pictures lazily, not before a frame without them has been presented, so the
-            // stage's pictures are decoded a frame later, with less of that memory still held
-            // under them (the window is black by now: the fade has ended).
+            // The menu backdrop's pictures (44 MB) go first, and the stage's pictures are only
+            // decoded a few frames later: a software renderer frees released pictures lazily
+            // (see Core::NudgeRendererToFree), and the level start would otherwise hold both
+            // (the window is black by now: the fade has ended).
+            constexpr uint64_t kFramesToFree = 4;
             if (!mBackdropReleasedAt)
             {
                 mScreenManager->DeactivateScreen("bg_blue");
                 mBackdropReleasedAt = mCore->mFramesPresented;
             }
-            if (mCore->mFramesPresented == *mBackdropReleasedAt)
+            if (mCore->mFramesPresented < *mBackdropReleasedAt + kFramesToFree)
+            {
+                mCore->NudgeRendererToFree();
                 return;
+            }
         }
         mLeaving = false;
         mBackdropReleasedAt.reset();
