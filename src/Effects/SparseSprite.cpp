@@ -38,11 +38,14 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
     // twice or not at all (the menu backdrop's turning layers showed it), while on a picture
     // that is only moved and scaled every seam is exact. So only such a picture is drawn from
     // the rectangles (see Draw), a turned one from the tiles, which share whole edges.
-    const auto quad = [](sf::VertexArray& into, float l, float t, float r, float b, const sf::Color& colour)
+    const auto quad = [this](sf::VertexArray& into, unsigned int left, unsigned int top, unsigned int right,
+                             unsigned int bottom)
     {
+        const float l = static_cast<float>(left), t = static_cast<float>(top);
+        const float r = static_cast<float>(right), b = static_cast<float>(bottom);
         const sf::Vector2f corners[6] = {{l, t}, {r, t}, {r, b}, {l, t}, {r, b}, {l, b}};
         for (const sf::Vector2f& c : corners)
-            into.append(sf::Vertex(c, colour, c));
+            into.append(sf::Vertex(c, mColour, c));
     };
     using Run = std::pair<unsigned int, unsigned int>; // first and one-past-last texel column
     std::vector<Run> open;                             // the runs of the rectangles still growing
@@ -50,8 +53,7 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
     const auto close = [&](unsigned int bottom)
     {
         for (const Run& run : open)
-            quad(mMerged, static_cast<float>(run.first), static_cast<float>(openTop),
-                 static_cast<float>(run.second), static_cast<float>(bottom), mColour);
+            quad(mMerged, run.first, openTop, run.second, bottom);
         open.clear();
     };
     size_t kept = 0, total = 0;
@@ -68,8 +70,7 @@ void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int 
                             y1 + marginY))
                 continue;
             ++kept;
-            quad(mVertices, static_cast<float>(tx), static_cast<float>(ty), static_cast<float>(x1),
-                 static_cast<float>(y1), mColour);
+            quad(mVertices, tx, ty, x1, y1);
             if (!row.empty() && row.back().second == tx)
                 row.back().second = x1;
             else

@@ -22,11 +22,6 @@ sf::FloatRect Union(const sf::FloatRect& a, const sf::FloatRect& b)
 }
 } // namespace
 
-void SpriteBatch::Clear()
-{
-    mItems.clear();
-}
-
 void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, const sf::BlendMode& blend,
                       float key)
 {

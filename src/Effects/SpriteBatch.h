@@ -18,7 +18,6 @@ namespace KV
 class SpriteBatch
 {
 public:
-    void Clear();
     // Queues the sprite as drawing it with `transform` would place it.
     void Add(const sf::Sprite& sprite, const sf::Transform& transform, const sf::BlendMode& blend,
              float key = 0.f);
