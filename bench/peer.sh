@@ -4,7 +4,8 @@
 # CPU seconds per second and CPU per drawn frame (from /proc/PID/stat, every thread), peak
 # memory (VmHWM). Our game: launch -> main menu interactive (its "Menu ready" log line), then
 # New Game, stage 1, tutorial dismissed and PLAY_SECONDS of play with a move and a drop
-# every 0.5 s, all with the game's own frame pacing, under Xvfb 1280x800 with jwm.
+# every 0.5 s, all with the game's own frame pacing, under Xvfb 1280x800 with jwm; then back
+# to the level selection through the pause menu, and the peak memory once more.
 #
 #   bench/peer.sh [BUILD_DIR]           PLAY_SECONDS (default 15)
 #   PEER_CMD="some-program --args" bench/peer.sh
@@ -118,6 +119,18 @@ for i in $(seq 1 30); do
 done
 sleep 1
 measure tilvan "$GAME_PID" "$WORK/game.swaps" "$PLAY_SECONDS" play
+# Back to the level selection through the pause menu: the stage's pictures go and the menu's
+# are decoded again, the other moment both could be held at once.
+restored() { grep -c "Activating screen with ID menu_levelselect" "$WORK/game/log.txt" || true; }
+before="$(restored)"
+tap Escape
+if wait_log "GamePauseMenu::OnActivate() Paused" 10; then
+    sleep 0.8
+    tap Down Down Down Return
+    for i in $(seq 1 1000); do [ "$(restored)" -gt "$before" ] && break; sleep 0.01; done
+    sleep 3
+    awk -v m="$(hwm_kib "$GAME_PID")" 'BEGIN { printf "tilvan     back at the level selection: peak %6.1f MB\n", m / 1024 }'
+fi
 kill "$GAME_PID" 2>/dev/null || true
 
 # ---- another program, measured the same way

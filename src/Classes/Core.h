@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,9 @@ public:
     void ApplyScreenShader(sf::Shader* shader);
     // Frees the frame copy the post effects use (made again when next needed).
     void ReleaseScreenCopy() { mScreenCopy = sf::Texture(); }
-    // Under a software renderer: draws into a scratch render texture the window's size, which
-    // lets the renderer free pictures released since (see MenuLevelSelect). Nothing on a GPU.
+    // Under a software renderer: makes the renderer let go of pictures released just before,
+    // so that a screen switch does not hold the old screen's pictures and the new one's at
+    // once. Call it between releasing the one set and decoding the other. Nothing on a GPU.
     void NudgeRendererToFree();
     // What the fade shader does to the frame (every colour times `brightness`), drawn as a
     // black veil: one blended pass instead of a window copy and a shader pass. Nothing at 1.
@@ -143,10 +143,6 @@ public:
     bool mSoftwareRenderer = false;
     sf::Clock mPaceClock;
     sf::Time mNextFrameAt;
-    // Frames handed to the display so far; screens that swap large pictures wait for this to
-    // move on (see NudgeRendererToFree).
-    uint64_t mFramesPresented = 0;
-    std::optional<uint64_t> mNudgedInFrame; // see NudgeRendererToFree
 
 private:
     // The managers, declared in start-up order, so that they go in reverse by themselves. The

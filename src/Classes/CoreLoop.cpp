@@ -289,24 +289,30 @@ void Core::DrawFrame()
         TakeScreenshot();
     }
     mWindow.display();
-    ++mFramesPresented;
 }
 
 void Core::NudgeRendererToFree()
 {
-    // Mesa's software renderer was seen to keep the memory of deleted pictures until later
-    // drawing into render textures (presenting frames to the window, waiting for the renderer
-    // to finish, or trimming the heap did not free it). A scratch render texture cleared once
-    // freed them in about half the runs when it was one pixel, in four of five when it was
-    // large enough to keep every renderer thread busy: a few such frames in a row let them go.
-    // Once a frame: the clear costs some 15 ms.
-    if (!mSoftwareRenderer || mNudgedInFrame == mFramesPresented)
+    // Mesa's software renderer appears to keep each batch of drawing it has been handed, with a
+    // reference to every picture the batch read, until it needs that batch's slot again: a
+    // deleted picture's memory stays taken for as long as the renderer draws little (a black
+    // frame, a menu), which at a screen switch meant holding both screens' pictures (45 MB
+    // more). Handing it a run of tiny batches makes it wait for the ones in flight and reuse
+    // their slots, which lets the pictures go before this returns. Measured: eight freed all
+    // of them at the level start in every run but on the way back from a stage only in three
+    // of five; thirty-two in every run of both. It costs the wait for the frame still being
+    // drawn, 7-18 ms, once, while the window is black.
+    if (!mSoftwareRenderer)
         return;
-    mNudgedInFrame = mFramesPresented;
-    const sf::Vector2u size = mWindow.getSize();
-    sf::RenderTexture scratch;
-    if (scratch.create(std::max(size.x, 1u), std::max(size.y, 1u)))
-        scratch.clear();
+    using FlushFn = void (*)();
+    static const auto flush = reinterpret_cast<FlushFn>(sf::Context::getFunction("glFlush"));
+    sf::RenderTexture tiny;
+    if (flush && tiny.create(1, 1))
+        for (int i = 0; i < 32; ++i)
+        {
+            tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
+            flush();
+        }
     mWindow.setActive(true);
 }
 

@@ -142,6 +142,8 @@ void GameOver::BackToLevelSelect()
     }
     mScreenManager->DeactivateScreen(this);
     mScreenManager->DeactivateScreen("game_main");
+    // The stage's pictures go before the menu's are decoded, so both are never held.
+    mCore->NudgeRendererToFree();
     mScreenManager->ActivateScreen("bg_blue", false);
     mScreenManager->ActivateScreen("menu_levelselect", true);
 }

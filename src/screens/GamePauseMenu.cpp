@@ -177,6 +177,8 @@ void GamePauseMenu::HandleMessage(int32_t message)
         mScreenManager->DeactivateScreen("bg_arcade");
         mScreenManager->DeactivateScreen("game_main");
         mScreenManager->DeactivateScreen(this);
+        // The stage's pictures go before the menu's are decoded, so both are never held.
+        mCore->NudgeRendererToFree();
         mScreenManager->ActivateScreen("bg_blue", false);
         mScreenManager->ActivateScreen(toLevels ? "menu_levelselect" : "menu_main", true);
         mCore->StartScreenFade(0.f, 1.f, 1.f);

@@ -143,7 +143,6 @@ void MenuLevelSelect::OnActivate()
     mScroll = mCenterY + 100.f;
     mLeaving = false;
     mPendingTarget = TargetNone;
-    mBackdropReleasedAt.reset();
     mTarget = 0.f;
     mPointer.Reset(sf::Mouse::getPosition(mCore->mWindow));
     // A stage set from outside (one past the last after the last win) is brought into range
@@ -283,24 +282,12 @@ void MenuLevelSelect::Update()
     {
         if (mPendingTarget == TargetGame)
         {
-            // The menu backdrop's pictures (44 MB) go first, and the stage's pictures are only
-            // decoded a few frames later: a software renderer frees released pictures lazily
-            // (see Core::NudgeRendererToFree), and the level start would otherwise hold both
-            // (the window is black by now: the fade has ended).
-            constexpr uint64_t kFramesToFree = 4;
-            if (!mBackdropReleasedAt)
-            {
-                mScreenManager->DeactivateScreen("bg_blue");
-                mBackdropReleasedAt = mCore->mFramesPresented;
-            }
-            if (mCore->mFramesPresented < *mBackdropReleasedAt + kFramesToFree)
-            {
-                mCore->NudgeRendererToFree();
-                return;
-            }
+            // The menu backdrop's pictures (44 MB) go before the stage's are decoded, so the
+            // level start never holds both (the window is black by now: the fade has ended).
+            mScreenManager->DeactivateScreen("bg_blue");
+            mCore->NudgeRendererToFree();
         }
         mLeaving = false;
-        mBackdropReleasedAt.reset();
         mScreenManager->DeactivateScreen(this);
         if (mPendingTarget == TargetMainMenu)
             mScreenManager->ActivateScreen("menu_main", true);

@@ -5,7 +5,6 @@
 #include "screens/PointerTracker.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace KV
 {
@@ -87,8 +86,6 @@ public:
     int mShownBlock = 0;
     bool mLeaving = false;
     int mPendingTarget = TargetNone;
-    // On the way into a stage: the presented frame at which the menu backdrop was given back.
-    std::optional<uint64_t> mBackdropReleasedAt;
     PointerTracker mPointer;
     const sf::Font* mFont = nullptr;
     SoundAsset* mSoundSelect = nullptr;
