@@ -5,7 +5,7 @@
 # memory (VmHWM). Our game: launch -> main menu interactive (its "Menu ready" log line), then
 # New Game, stage 1, tutorial dismissed and PLAY_SECONDS of play with a move and a drop
 # every 0.5 s, all with the game's own frame pacing, under Xvfb 1280x800 with jwm; then back
-# to the level selection through the pause menu, and the peak memory once more.
+# to the level selection, and the peak memory once more.
 #
 #   bench/peer.sh [BUILD_DIR]           PLAY_SECONDS (default 15)
 #   PEER_CMD="some-program --args" bench/peer.sh
@@ -119,17 +119,27 @@ for i in $(seq 1 30); do
 done
 sleep 1
 measure tilvan "$GAME_PID" "$WORK/game.swaps" "$PLAY_SECONDS" play
-# Back to the level selection through the pause menu: the stage's pictures go and the menu's
-# are decoded again, the other moment both could be held at once.
+# Back to the level selection (through the pause menu, or the result screen when the stage was
+# won meanwhile): the stage's pictures go and the menu's are decoded again, the other moment
+# both could be held at once.
 restored() { grep -c "Activating screen with ID menu_levelselect" "$WORK/game/log.txt" || true; }
 before="$(restored)"
 tap Escape
-if wait_log "GamePauseMenu::OnActivate() Paused" 10; then
-    sleep 0.8
-    tap Down Down Down Return
-    for i in $(seq 1 1000); do [ "$(restored)" -gt "$before" ] && break; sleep 0.01; done
+for i in $(seq 1 200); do
+    [ "$(restored)" -gt "$before" ] && break
+    if grep -qF "GamePauseMenu::OnActivate() Paused" "$WORK/game/log.txt"; then
+        sleep 0.8
+        tap Down Down Down Return
+        break
+    fi
+    sleep 0.01
+done
+for i in $(seq 1 1000); do [ "$(restored)" -gt "$before" ] && break; sleep 0.01; done
+if [ "$(restored)" -gt "$before" ]; then
     sleep 3
     awk -v m="$(hwm_kib "$GAME_PID")" 'BEGIN { printf "tilvan     back at the level selection: peak %6.1f MB\n", m / 1024 }'
+else
+    echo "peer: the game did not go back to the level selection" >&2
 fi
 kill "$GAME_PID" 2>/dev/null || true
 
