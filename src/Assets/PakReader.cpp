@@ -127,6 +127,11 @@ void PakReader::SetKey(const std::string& key)
     mKey = key;
 }
 
+bool PakReader::Has(const std::string& name) const
+{
+    return Usable() && mDirectory.count(name) > 0;
+}
+
 bool PakReader::OpenEntry(const std::string& name)
 {
     if (!Usable())

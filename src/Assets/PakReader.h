@@ -40,6 +40,8 @@ public:
     bool Open(const std::string& path);
     void SetKey(const std::string& key);
     bool OpenEntry(const std::string& name);
+    // The pack is open and lists this entry (nothing is read or reported).
+    bool Has(const std::string& name) const;
     void Close();
 
     sf::Int64 read(void* data, sf::Int64 size) override;

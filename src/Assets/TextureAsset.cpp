@@ -76,6 +76,13 @@ void TextureAsset::Release()
     mReleased = true;
 }
 
+void TextureAsset::Defer()
+{
+    mAsset = std::make_unique<sf::Texture>();
+    mAsset->setSmooth(mSmooth);
+    mReleased = true;
+}
+
 void TextureAsset::Restore(PakReader& reader)
 {
     if (!mReleased)

@@ -34,8 +34,11 @@ public:
     // Frees the decoded picture while no screen shows it. The texture object itself stays, so
     // every sprite made from it stays valid; it must not be drawn until Restore.
     void Release();
-    // Decodes the picture again after Release; nothing otherwise.
+    // Decodes the picture again after Release (or for the first time after Defer); nothing
+    // otherwise.
     void Restore(PakReader& reader);
+    // Known but not decoded yet, as if released: the first Restore decodes it.
+    void Defer();
 
     // Finds the picture's filled tiles from the mask kept since decoding (a read-back from the
     // renderer only when there is none).

@@ -73,11 +73,16 @@ TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::strin
 {
     if (TextureAsset* existing = Find(mTextures, key))
         return existing;
+    return Register(mTextures, key, NewTexture(file, smooth), pCore, mTexturePak);
+}
+
+std::unique_ptr<TextureAsset> AssetManager::NewTexture(const std::string& file, bool smooth)
+{
     auto asset = std::make_unique<TextureAsset>(file);
     asset->mSmooth = smooth;
     asset->mOwner = this;
     asset->mDecoder = &mDecoder;
-    return Register(mTextures, key, std::move(asset), pCore, mTexturePak);
+    return asset;
 }
 
 void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
@@ -126,6 +131,20 @@ void AssetManager::PrefetchTextures(const std::vector<std::string>& files)
 void AssetManager::EndPrefetch()
 {
     mDecoder.Stop();
+}
+
+TextureAsset* AssetManager::RegisterTexture(const std::string& key, const std::string& file, bool smooth)
+{
+    if (TextureAsset* existing = Find(mTextures, key))
+        return existing;
+    if (!mTexturePak.Has(file))
+        return LoadTexture(key, file, smooth);
+    std::unique_ptr<TextureAsset> asset = NewTexture(file, smooth);
+    asset->Init(pCore);
+    asset->Defer();
+    TextureAsset* raw = asset.get();
+    mTextures[key] = std::move(asset);
+    return raw;
 }
 
 ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string& file)

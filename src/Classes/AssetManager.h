@@ -39,6 +39,10 @@ public:
 
     // file: entry name inside the texture pack ("menulogo.png"); smooth: linear filtering.
     TextureAsset* LoadTexture(const std::string& key, const std::string& file, bool smooth);
+    // Registers a texture without decoding it, as if loaded and released: the screen that
+    // needs it restores it (RestoreTextures). A file the pack lacks is loaded at once instead,
+    // so that it fails and is reported as LoadTexture would.
+    TextureAsset* RegisterTexture(const std::string& key, const std::string& file, bool smooth);
     // file: entry name inside the shader pack ("fade.fx"), a fragment shader.
     ShaderAsset* LoadShader(const std::string& key, const std::string& file);
     // file: a path relative to the working directory ("data/menuClick.wav").
@@ -72,6 +76,9 @@ public:
     std::map<std::string, std::unique_ptr<ShaderAsset>> mShaders;
     std::vector<std::unique_ptr<sf::Sprite>> mSprites;
     TextureDecoder mDecoder;
+
+private:
+    std::unique_ptr<TextureAsset> NewTexture(const std::string& file, bool smooth);
 };
 
 } // namespace KV

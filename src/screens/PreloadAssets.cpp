@@ -2,7 +2,6 @@
 
 #include "Classes/AssetManager.h"
 #include "Classes/ScreenManager.h"
-#include "screens/GameMain.h"
 
 #include <string>
 #include <vector>
@@ -30,10 +29,6 @@ void PreloadAssets::LoadContent()
     LoadStage1();
     PumpOneEvent();
     LoadStage2();
-    // The game's own pictures are not needed until a level starts (it decodes them again
-    // then): freed before the menu backdrop's big layers come in, they never sit in memory
-    // together with them.
-    mAssetManager->ReleaseTextures(GameMain::PictureKeys());
     PumpOneEvent();
     LoadStage3();
     mAssetManager->EndPrefetch();
@@ -51,6 +46,10 @@ namespace
 enum class Kind
 {
     Texture,
+    // A picture only a level shows: known from here on (a missing one is reported now), but
+    // decoded when a level starts, so the menu comes up without waiting for it and it never
+    // sits in memory together with the menu backdrop.
+    LevelPicture,
     Sound,
     Music,
     Font,
@@ -99,30 +98,30 @@ const Load kStage2[] = {
     {Kind::Sound, "sound_hit", "data/blockHit.wav", false, Sprite::None},
     {Kind::Sound, "sound_bomb", "data/explosion.wav", false, Sprite::None},
     {Kind::Sound, "sound_rowc", "data/rowclearExplosion.wav", false, Sprite::None},
-    {Kind::Texture, "tex_game_won", "winner.png", true, Sprite::None},
-    {Kind::Texture, "tex_game_lost", "defeat.png", true, Sprite::None},
+    {Kind::LevelPicture, "tex_game_won", "winner.png", true, Sprite::None},
+    {Kind::LevelPicture, "tex_game_lost", "defeat.png", true, Sprite::None},
     {Kind::Texture, "tex_gameover_bg", "background_gameover.png", true, Sprite::None},
     {Kind::Shader, "shader_colorsplit", "colorSplit.fx", false, Sprite::None},
     {Kind::Shader, "shader_colorize", "colorize.fx", false, Sprite::None},
     {Kind::Shader, "shader_darken", "fade.fx", false, Sprite::None},
-    {Kind::Texture, "hud_l1", "hud_l1.png", false, Sprite::TopLeft},
-    {Kind::Texture, "hud_l2", "hud_l2.png", false, Sprite::TopLeft},
-    {Kind::Texture, "hud_l3", "hud_l3.png", false, Sprite::TopLeft},
-    {Kind::Texture, "tex_mascot_male", "mascot_male.png", false, Sprite::None},
-    {Kind::Texture, "block_anim_1", "block_anim_red.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_2", "block_anim_cyan.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_3", "block_anim_yellow.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_4", "block_anim_orange.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_5", "block_fragile.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_6", "block_metal.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_7", "block_anim_rowc.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_8", "bomb_anim_red.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_9", "bomb_anim_cyan.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_10", "bomb_anim_yellow.png", true, Sprite::None},
-    {Kind::Texture, "block_anim_11", "bomb_anim_orange.png", true, Sprite::None},
-    {Kind::Texture, "selector", "selector.png", true, Sprite::None},
-    {Kind::Texture, "tex_tut_arcade", "tutorial_arcade.png", true, Sprite::None},
-    {Kind::Texture, "tex_tut_puzzle", "tutorial_puzzle.png", true, Sprite::None},
+    {Kind::LevelPicture, "hud_l1", "hud_l1.png", false, Sprite::None},
+    {Kind::LevelPicture, "hud_l2", "hud_l2.png", false, Sprite::None},
+    {Kind::LevelPicture, "hud_l3", "hud_l3.png", false, Sprite::None},
+    {Kind::LevelPicture, "tex_mascot_male", "mascot_male.png", false, Sprite::None},
+    {Kind::LevelPicture, "block_anim_1", "block_anim_red.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_2", "block_anim_cyan.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_3", "block_anim_yellow.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_4", "block_anim_orange.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_5", "block_fragile.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_6", "block_metal.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_7", "block_anim_rowc.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_8", "bomb_anim_red.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_9", "bomb_anim_cyan.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_10", "bomb_anim_yellow.png", true, Sprite::None},
+    {Kind::LevelPicture, "block_anim_11", "bomb_anim_orange.png", true, Sprite::None},
+    {Kind::LevelPicture, "selector", "selector.png", true, Sprite::None},
+    {Kind::LevelPicture, "tex_tut_arcade", "tutorial_arcade.png", true, Sprite::None},
+    {Kind::LevelPicture, "tex_tut_puzzle", "tutorial_puzzle.png", true, Sprite::None},
 };
 
 // The arcade background's pictures (24 MB decoded) are left to that screen: it loads them
@@ -155,6 +154,9 @@ void LoadAll(AssetManager& a, const Load (&stage)[N])
                 texture->GetSprite(l.sprite == Sprite::Centred);
             break;
         }
+        case Kind::LevelPicture:
+            a.RegisterTexture(l.key, l.file, l.smooth);
+            break;
         case Kind::Sound:
             a.LoadSound(l.key, l.file);
             break;

@@ -207,6 +207,41 @@ TEST_F(AssetFixture, TexturesDecodedAheadOnOtherThreadsLoadAsTheyWouldAlone)
     assets->EndPrefetch(); // nothing taken: ends without waiting on anyone
 }
 
+TEST_F(AssetFixture, RegisteredTexturesStayUndecodedUntilRestored)
+{
+    test::WriteFile("t.kpk", test::MakePak({{"a.png", PngBytes(64, 32, sf::Color::Red)},
+                                            {"b.png", PngBytes(8, 8, sf::Color(1, 2, 3, 255))}}));
+    ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
+    TextureAsset* a = assets->RegisterTexture("a", "a.png", true);
+    TextureAsset* b = assets->RegisterTexture("b", "b.png", false);
+    EXPECT_EQ(assets->RegisterTexture("a", "b.png", false), a);
+    EXPECT_EQ(assets->LoadTexture("a", "a.png", true), a); // a later load does not decode it
+    for (TextureAsset* t : {a, b})
+    {
+        EXPECT_FALSE(t->mLoaded);
+        EXPECT_EQ(t->mAsset->getSize(), sf::Vector2u(0, 0));
+    }
+    EXPECT_FALSE(Logged("TextureAsset::LoadAsset(Pak) Loading asset with filename: a.png"));
+
+    assets->RestoreTextures({"a", "b"});
+    ASSERT_TRUE(a->mLoaded && b->mLoaded);
+    EXPECT_EQ(a->mAsset->getSize(), sf::Vector2u(64, 32));
+    EXPECT_EQ(a->mAsset->copyToImage().getPixel(63, 31), sf::Color::Red);
+    EXPECT_EQ(b->mAsset->copyToImage().getPixel(7, 7), sf::Color(1, 2, 3, 255));
+    EXPECT_TRUE(a->mAsset->isSmooth());
+    EXPECT_FALSE(b->mAsset->isSmooth());
+    EXPECT_TRUE(boxes.empty());
+
+    // A picture the pack lacks is reported when registered, as a load would.
+    testing::internal::CaptureStdout();
+    TextureAsset* gone = assets->RegisterTexture("gone", "gone.png", true);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(gone->mLoaded);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "Error! File not found: gone.png");
+    EXPECT_EQ(core.mExitCode, -1);
+}
+
 TEST_F(AssetFixture, TexturesWithoutAPackFail)
 {
     testing::internal::CaptureStdout();
