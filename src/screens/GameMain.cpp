@@ -39,9 +39,9 @@ const std::vector<std::string>& GameMain::PictureKeys()
 {
     static const std::vector<std::string> keys = []
     {
-        std::vector<std::string> k = {"hud_l1",          "hud_l2",       "hud_l3",
-                                      "tex_mascot_male", "selector",     "tex_tut_arcade",
-                                      "tex_tut_puzzle",  "tex_game_won", "tex_game_lost"};
+        // The tutorial's pictures are its own (GameTutorial decodes them while it is up).
+        std::vector<std::string> k = {"hud_l1",   "hud_l2",       "hud_l3",       "tex_mascot_male",
+                                      "selector", "tex_game_won", "tex_game_lost"};
         for (int type = 0; type < BlockTypeCount; ++type)
             k.push_back(BlockTextureKey(type));
         return k;

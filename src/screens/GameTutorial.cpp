@@ -16,15 +16,17 @@
 namespace KV
 {
 
+namespace
+{
+const char* const kArcadeKey = "tex_tut_arcade";
+const char* const kPuzzleKey = "tex_tut_puzzle";
+} // namespace
+
 void GameTutorial::LoadContent()
 {
     mCore->mLog << "GameTutorial::LoadContent() Loading content..." << std::endl;
-    mArcadePicture =
-        mAssetManager->LoadTexture("tex_tut_arcade", "tutorial_arcade.png", true)->GetSprite(false);
-    mArcadePicture->setOrigin(450.f, 325.f);
-    mPuzzlePicture =
-        mAssetManager->LoadTexture("tex_tut_puzzle", "tutorial_puzzle.png", true)->GetSprite(false);
-    mPuzzlePicture->setOrigin(450.f, 325.f);
+    mArcadeTexture = mAssetManager->LoadTexture(kArcadeKey, "tutorial_arcade.png", true);
+    mPuzzleTexture = mAssetManager->LoadTexture(kPuzzleKey, "tutorial_puzzle.png", true);
     mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
@@ -43,6 +45,12 @@ void GameTutorial::OnActivate()
     BeginFadeIn();
     // The picture of the mode being played.
     mTutorialMode = mGameCore->mGameMode == Puzzle ? 1 : 0;
+    mAssetManager->RestoreTextures({mTutorialMode == 1 ? kPuzzleKey : kArcadeKey});
+    const TextureAsset* texture = mTutorialMode == 1 ? mPuzzleTexture : mArcadeTexture;
+    sf::Sprite& picture = mTutorialMode == 1 ? mPuzzlePicture : mArcadePicture;
+    if (texture && texture->mLoaded)
+        picture.setTexture(*texture->mAsset, true);
+    picture.setOrigin(450.f, 325.f);
     mCore->mShowCursor = true;
     if (mGame)
         mGame->SetPaused(true);
@@ -52,6 +60,7 @@ void GameTutorial::OnActivate()
 
 void GameTutorial::OnDeactivate()
 {
+    mAssetManager->ReleaseTextures({kArcadeKey, kPuzzleKey});
     mCore->mShowCursor = false;
     if (mGame)
         mGame->SetPaused(false);
@@ -98,7 +107,7 @@ void GameTutorial::Update()
     const float a = mFadeAlpha;
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(a * 255.f));
     const sf::Vector2f at(size.x * 0.5f, size.y * 0.5f + (1.f - a) * 30.f);
-    for (sf::Sprite* picture : {mArcadePicture, mPuzzlePicture})
+    for (sf::Sprite* picture : {&mArcadePicture, &mPuzzlePicture})
     {
         picture->setColor(colour);
         picture->setPosition(at);
@@ -113,7 +122,7 @@ void GameTutorial::Draw(sf::RenderWindow& window)
     // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
     if (mDarken->mLoaded)
         Core::DarkenWindow(window, mPhase);
-    sf::Sprite* picture = mTutorialMode == 0 ? mArcadePicture : mTutorialMode == 1 ? mPuzzlePicture : nullptr;
+    sf::Sprite* picture = mTutorialMode == 0 ? &mArcadePicture : mTutorialMode == 1 ? &mPuzzlePicture : nullptr;
     if (!picture)
         return;
     window.draw(*picture);
@@ -183,7 +192,7 @@ void GameTutorial::DrawPuzzleHelpKeys(sf::RenderWindow& window)
     // The picture predates undo and hint: a band just below it names the player's own keys.
     if (!mFont)
         return;
-    const sf::Vector2f foot = mPuzzlePicture->getPosition() + sf::Vector2f(0.f, 325.f + 17.f);
+    const sf::Vector2f foot = mPuzzlePicture.getPosition() + sf::Vector2f(0.f, 325.f + 17.f);
     const sf::Uint8 alpha = static_cast<sf::Uint8>(mFadeAlpha * 255.f);
     sf::RectangleShape band(sf::Vector2f(720.f, 32.f));
     band.setOrigin(360.f, 16.f);

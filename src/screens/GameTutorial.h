@@ -2,6 +2,8 @@
 
 #include "Interfaces/TScreen.h"
 
+#include <SFML/Graphics/Sprite.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@ namespace KV
 class FontAsset;
 class TGamePlay;
 class ShaderAsset;
+class TextureAsset;
 
 // A mode's instruction picture over the darkened board, shown the first time the mode is
 // played. Play is paused while it is up; almost any key, button or click dismisses it.
@@ -29,8 +32,12 @@ public:
 
     // 0 Arcade, 1 Puzzle: the mode being played, taken when the screen opens.
     uint8_t mTutorialMode = 0;
-    sf::Sprite* mArcadePicture = nullptr;
-    sf::Sprite* mPuzzlePicture = nullptr;
+    // The pictures are decoded only while the tutorial is up (2.3 MB each): a mode's is shown
+    // once, and a level has no other use for them.
+    TextureAsset* mArcadeTexture = nullptr;
+    TextureAsset* mPuzzleTexture = nullptr;
+    sf::Sprite mArcadePicture;
+    sf::Sprite mPuzzlePicture;
     ShaderAsset* mDarken = nullptr;
     const sf::Font* mFont = nullptr;
     // The game's brightness behind the picture, 1 = not darkened.
