@@ -109,6 +109,16 @@ bool TextureDecoder::Take(const std::string& file, Picture& out)
     return true;
 }
 
+bool TextureDecoder::Ready(const std::string& file)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mIndex.find(file);
+    if (found == mIndex.end())
+        return true;
+    const State state = mJobs[found->second].state;
+    return state == State::Done || state == State::Taken;
+}
+
 void TextureDecoder::Stop()
 {
     {

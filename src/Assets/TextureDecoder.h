@@ -48,6 +48,9 @@ public:
     // the list, was already taken, or could not be read or decoded: the caller then loads it
     // itself, as it would have without the decoder.
     bool Take(const std::string& file, Picture& out);
+    // Take would not wait on a worker for `file`: its picture is decoded (or failed), or the
+    // file is not in the list.
+    bool Ready(const std::string& file);
     // Drops whatever was not taken and joins the workers.
     void Stop();
 

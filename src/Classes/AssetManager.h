@@ -58,6 +58,8 @@ public:
     // Starts decoding these texture pack entries on the other cores, in this order, for the
     // LoadTexture calls that follow in the same order; EndPrefetch drops what was not asked for.
     void PrefetchTextures(const std::vector<std::string>& files);
+    // LoadTexture would not wait for the decoding of this prefetched entry.
+    bool TextureReady(const std::string& file) { return mDecoder.Ready(file); }
     void EndPrefetch();
 
     // Already registered assets, or nullptr; these never load.

@@ -3,6 +3,7 @@
 #include "Classes/AssetManager.h"
 #include "Classes/ScreenManager.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,19 @@ void PreloadAssets::LoadContent()
     LoadStage1();
     PumpOneEvent();
     LoadStage2();
-    PumpOneEvent();
-    LoadStage3();
+    // The menu backdrop's big pictures, the longest part, are taken in while the loading
+    // picture fades out (see Update): the menu comes up as soon as they are in.
+}
+
+void PreloadAssets::FinishLoading()
+{
+    if (mLoadingDone)
+        return;
+    while (LoadNextStage3Entry(true))
+    {
+    }
     mAssetManager->EndPrefetch();
+    mLoadingDone = true;
     mCore->mLog << "PreloadAssets::LoadContent() Content loaded" << std::endl;
 }
 
@@ -141,35 +152,40 @@ const Load kStage3[] = {
     {Kind::Shader, "shader_lilyswing", "swinger.fx", false, Sprite::None},
 };
 
+void LoadOne(AssetManager& a, const Load& l)
+{
+    switch (l.kind)
+    {
+    case Kind::Texture:
+    {
+        TextureAsset* texture = a.LoadTexture(l.key, l.file, l.smooth);
+        if (l.sprite != Sprite::None)
+            texture->GetSprite(l.sprite == Sprite::Centred);
+        break;
+    }
+    case Kind::LevelPicture:
+        a.RegisterTexture(l.key, l.file, l.smooth);
+        break;
+    case Kind::Sound:
+        a.LoadSound(l.key, l.file);
+        break;
+    case Kind::Music:
+        a.LoadMusic(l.key, l.file);
+        break;
+    case Kind::Font:
+        a.LoadFont(l.key, l.file);
+        break;
+    case Kind::Shader:
+        a.LoadShader(l.key, l.file);
+        break;
+    }
+}
+
 template <size_t N>
 void LoadAll(AssetManager& a, const Load (&stage)[N])
 {
     for (const Load& l : stage)
-        switch (l.kind)
-        {
-        case Kind::Texture:
-        {
-            TextureAsset* texture = a.LoadTexture(l.key, l.file, l.smooth);
-            if (l.sprite != Sprite::None)
-                texture->GetSprite(l.sprite == Sprite::Centred);
-            break;
-        }
-        case Kind::LevelPicture:
-            a.RegisterTexture(l.key, l.file, l.smooth);
-            break;
-        case Kind::Sound:
-            a.LoadSound(l.key, l.file);
-            break;
-        case Kind::Music:
-            a.LoadMusic(l.key, l.file);
-            break;
-        case Kind::Font:
-            a.LoadFont(l.key, l.file);
-            break;
-        case Kind::Shader:
-            a.LoadShader(l.key, l.file);
-            break;
-        }
+        LoadOne(a, l);
 }
 
 template <size_t N>
@@ -202,9 +218,16 @@ void PreloadAssets::LoadStage2()
     LoadAll(*mAssetManager, kStage2);
 }
 
-void PreloadAssets::LoadStage3()
+bool PreloadAssets::LoadNextStage3Entry(bool wait)
 {
-    LoadAll(*mAssetManager, kStage3);
+    if (mNextStage3Entry >= std::size(kStage3))
+        return false;
+    const Load& entry = kStage3[mNextStage3Entry];
+    if (!wait && entry.kind == Kind::Texture && !mAssetManager->TextureReady(entry.file))
+        return false;
+    LoadOne(*mAssetManager, entry);
+    ++mNextStage3Entry;
+    return true;
 }
 
 void PreloadAssets::UnloadContent()
@@ -223,6 +246,7 @@ void PreloadAssets::HandleMessage(int32_t message)
 {
     if (message != CoreFadeBlack)
         return;
+    FinishLoading();
     // The frame is black: bring the menu in under a fade back from black.
     mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->DeactivateScreen(this);
@@ -232,10 +256,21 @@ void PreloadAssets::HandleMessage(int32_t message)
 
 void PreloadAssets::Update()
 {
-    if (mFadeOutStarted)
-        return;
-    mCore->StartScreenFade(1.f, 0.f, 1.f);
-    mFadeOutStarted = true;
+    if (!mFadeOutStarted)
+    {
+        mCore->StartScreenFade(1.f, 0.f, 1.f);
+        mFadeOutStarted = true;
+    }
+    // One picture a frame, and only one already decoded: the upload is this thread's part of
+    // the work, and the fade must not stall waiting for a decoder.
+    if (!mLoadingDone)
+        LoadNextStage3Entry(false);
+}
+
+void PreloadAssets::OnDeactivate()
+{
+    // Whoever takes the preload off the screen gets everything loaded.
+    FinishLoading();
 }
 
 void PreloadAssets::Draw(sf::RenderWindow& window)

@@ -2,11 +2,14 @@
 
 #include "Interfaces/TScreen.h"
 
+#include <cstddef>
+
 namespace KV
 {
 
 // The first screen: shows the loading picture, loads the assets the menus, the game and the
-// backgrounds share, fades the frame to black and hands over to the main menu.
+// backgrounds share, fades the frame to black (taking in the menu backdrop's pictures
+// meanwhile) and hands over to the main menu.
 class PreloadAssets : public TScreen
 {
 public:
@@ -17,9 +20,11 @@ public:
     void HandleMessage(int32_t message) override;
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    void OnDeactivate() override;
 
     sf::Sprite* mLoadingPicture = nullptr;
     bool mFadeOutStarted = false;
+    bool mLoadingDone = false;
 
 private:
     // Takes one pending window event and drops it, so the desktop sees the window responding
@@ -28,7 +33,12 @@ private:
     void StartDecoding();
     void LoadStage1();
     void LoadStage2();
-    void LoadStage3();
+    // Loads the next entry of the last stage (the menu backdrop's pictures): false when all
+    // are in, or, without `wait`, when the next picture is still being decoded.
+    bool LoadNextStage3Entry(bool wait);
+    // Loads what is left, waiting as needed, and ends the decoding run.
+    void FinishLoading();
+    size_t mNextStage3Entry = 0;
 };
 
 } // namespace KV

@@ -170,6 +170,14 @@ TEST_F(AssetFixture, TexturesDecodedAheadOnOtherThreadsLoadAsTheyWouldAlone)
                                             {"dots.png", test::ReadFile("dots.png")}}));
     ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
     assets->PrefetchTextures({"a.png", "broken.png", "gone.png", "b.png", "dots.png"});
+    // Whether a load would wait: the first two are decoded without being taken, the next
+    // waits for room (two ahead at most), and a name the pack lacks never waits.
+    for (int i = 0; i < 1000 && !(assets->TextureReady("a.png") && assets->TextureReady("broken.png")); ++i)
+        sf::sleep(sf::milliseconds(10));
+    EXPECT_TRUE(assets->TextureReady("a.png"));
+    EXPECT_TRUE(assets->TextureReady("broken.png"));
+    EXPECT_FALSE(assets->TextureReady("b.png"));
+    EXPECT_TRUE(assets->TextureReady("gone.png"));
     testing::internal::CaptureStdout();
     TextureAsset* a = assets->LoadTexture("a", "a.png", false);
     TextureAsset* broken = assets->LoadTexture("broken", "broken.png", false);
