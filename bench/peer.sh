@@ -124,16 +124,17 @@ measure tilvan "$GAME_PID" "$WORK/game.swaps" "$PLAY_SECONDS" play
 # both could be held at once.
 restored() { grep -c "Activating screen with ID menu_levelselect" "$WORK/game/log.txt" || true; }
 before="$(restored)"
-tap Escape
-for i in $(seq 1 200); do
-    [ "$(restored)" -gt "$before" ] && break
-    if grep -qF "GamePauseMenu::OnActivate() Paused" "$WORK/game/log.txt"; then
-        sleep 0.8
-        tap Down Down Down Return
-        break
-    fi
-    sleep 0.01
+# Escape again if nothing took it (a result screen ignores keys for its first half second).
+leaving() { grep -qF -e "GamePauseMenu::OnActivate() Paused" -e "GameOver::HandleInput() Back to the level selection" "$WORK/game/log.txt"; }
+for attempt in 1 2 3 4 5; do
+    tap Escape
+    for i in $(seq 1 100); do leaving && break; sleep 0.01; done
+    leaving && break
 done
+if grep -qF "GamePauseMenu::OnActivate() Paused" "$WORK/game/log.txt"; then
+    sleep 0.8
+    tap Down Down Down Return
+fi
 for i in $(seq 1 1000); do [ "$(restored)" -gt "$before" ] && break; sleep 0.01; done
 if [ "$(restored)" -gt "$before" ]; then
     sleep 3
