@@ -122,8 +122,8 @@ measure tilvan "$GAME_PID" "$WORK/game.swaps" "$PLAY_SECONDS" play
 # Back to the level selection (through the pause menu, or the result screen when the stage was
 # won meanwhile): the stage's pictures go and the menu's are decoded again, the other moment
 # both could be held at once.
-restored() { grep -c "Activating screen with ID menu_levelselect" "$WORK/game/log.txt" || true; }
-before="$(restored)"
+levels_shown() { grep -c "Activating screen with ID menu_levelselect" "$WORK/game/log.txt" || true; }
+before="$(levels_shown)"
 # Escape again if nothing took it (a result screen ignores keys for its first half second).
 leaving() { grep -qF -e "GamePauseMenu::OnActivate() Paused" -e "GameOver::HandleInput() Back to the level selection" "$WORK/game/log.txt"; }
 for attempt in 1 2 3 4 5; do
@@ -135,8 +135,8 @@ if grep -qF "GamePauseMenu::OnActivate() Paused" "$WORK/game/log.txt"; then
     sleep 0.8
     tap Down Down Down Return
 fi
-for i in $(seq 1 1000); do [ "$(restored)" -gt "$before" ] && break; sleep 0.01; done
-if [ "$(restored)" -gt "$before" ]; then
+for i in $(seq 1 1000); do [ "$(levels_shown)" -gt "$before" ] && break; sleep 0.01; done
+if [ "$(levels_shown)" -gt "$before" ]; then
     sleep 3
     awk -v m="$(hwm_kib "$GAME_PID")" 'BEGIN { printf "tilvan     back at the level selection: peak %6.1f MB\n", m / 1024 }'
 else

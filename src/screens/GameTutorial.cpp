@@ -48,7 +48,7 @@ void GameTutorial::OnActivate()
     mAssetManager->RestoreTextures({mTutorialMode == 1 ? kPuzzleKey : kArcadeKey});
     const TextureAsset* texture = mTutorialMode == 1 ? mPuzzleTexture : mArcadeTexture;
     sf::Sprite& picture = mTutorialMode == 1 ? mPuzzlePicture : mArcadePicture;
-    if (texture && texture->mLoaded)
+    if (texture->mLoaded)
         picture.setTexture(*texture->mAsset, true);
     picture.setOrigin(450.f, 325.f);
     mCore->mShowCursor = true;

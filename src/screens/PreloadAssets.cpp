@@ -262,9 +262,8 @@ void PreloadAssets::Update()
         mFadeOutStarted = true;
     }
     // One picture a frame, and only one already decoded: the upload is this thread's part of
-    // the work, and the fade must not stall waiting for a decoder.
-    if (!mLoadingDone)
-        LoadNextStage3Entry(false);
+    // the work, and the fade must not stall waiting for a decoder. Nothing once all are in.
+    LoadNextStage3Entry(false);
 }
 
 void PreloadAssets::OnDeactivate()
