@@ -22,6 +22,7 @@ void TextureAsset::LoadAsset()
         mFilename = "data/" + mFilename;
     Log("TextureAsset::LoadAsset() Loading asset with filename: " + mFilename);
     mLoaded = mAsset->loadFromFile(mFilename);
+    mPictureSize = mAsset->getSize();
     if (!mLoaded)
         ReportMissingAsset(pCore, "TextureAsset::LoadAsset() File missing, filename: ", mFilename, true);
 }
@@ -44,7 +45,7 @@ bool TextureAsset::Decode(PakReader& reader)
     if (mDecoder && mDecoder->Take(mFilename, picture))
     {
         mMask = std::move(picture.mask);
-        return mAsset->loadFromImage(picture.image);
+        return Upload(picture.image);
     }
     if (!reader.OpenEntry(mFilename))
     {
@@ -55,13 +56,31 @@ bool TextureAsset::Decode(PakReader& reader)
     if (!image.loadFromStream(reader))
         return false;
     mMask = AlphaMask(image);
-    return mAsset->loadFromImage(image);
+    return Upload(image);
+}
+
+bool TextureAsset::Upload(const sf::Image& picture)
+{
+    mPictureSize = picture.getSize();
+    mPacked = false;
+    if (mStorage == TextureStorage::FilledTiles && !mMask.Empty())
+    {
+        mLayout = TileLayout::FromMask(mMask);
+        if (mAtlas.Pack(mLayout))
+        {
+            mPacked = true;
+            return mAsset->loadFromImage(mAtlas.Compose(picture, mLayout));
+        }
+    }
+    return mAsset->loadFromImage(picture);
 }
 
 void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned int marginX,
                               unsigned int marginY) const
 {
-    if (!mMask.Empty())
+    if (mPacked)
+        tiles.Build(mLayout, mAtlas.Shifts());
+    else if (!mMask.Empty())
         tiles.Build(mMask, tile, marginX, marginY);
     else if (mAsset)
         tiles.Build(*mAsset, tile, marginX, marginY);
@@ -114,9 +133,14 @@ sf::Sprite* TextureAsset::GetSprite(bool centerOrigin)
     }
     assert(mAsset != NULL && "TextureAsset::GetSprite() Asset not intialised");
     sf::Sprite* sprite = AdoptSprite(std::make_unique<sf::Sprite>(*mAsset));
+    // A packed picture's sprite still spans the whole picture: its bounds, origin and the
+    // tiles drawn for it are in the picture's texels.
+    if (mPacked)
+        sprite->setTextureRect(
+            sf::IntRect(0, 0, static_cast<int>(mPictureSize.x), static_cast<int>(mPictureSize.y)));
     if (centerOrigin)
     {
-        const sf::Vector2u size = mAsset->getSize();
+        const sf::Vector2u size = mPacked ? mPictureSize : mAsset->getSize();
         sprite->setOrigin(static_cast<float>(size.x) / 2.f, static_cast<float>(size.y) / 2.f);
     }
     return sprite;

@@ -2,6 +2,7 @@
 
 #include "Effects/AlphaMask.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/TileAtlas.h"
 #include "Interfaces/TAsset.h"
 
 #include <SFML/Graphics.hpp>
@@ -14,6 +15,15 @@ namespace KV
 class AssetManager;
 class PakReader;
 class TextureDecoder;
+
+// How a decoded picture is kept: whole, or (for a picture drawn only through its filled tiles,
+// see BuildTiles) as only its filled rectangles packed into a smaller texture (see TileAtlas).
+// A packed picture must be drawn through the tiles it builds, never as a plain sprite.
+enum class TextureStorage
+{
+    Whole,
+    FilledTiles
+};
 
 // A texture from the texture pack (or, in the plain variant, from a file under "data/").
 class TextureAsset : public TAsset<sf::Texture>
@@ -41,11 +51,20 @@ public:
     void Defer();
 
     // Finds the picture's filled tiles from the mask kept since decoding (a read-back from the
-    // renderer only when there is none).
+    // renderer only when there is none). A picture packed as its filled tiles has its tiles
+    // already, found with the default tile size and margins.
     void BuildTiles(SparseSprite& tiles, unsigned int tile = 32, unsigned int marginX = 1,
                     unsigned int marginY = 1) const;
 
+    // The picture's size in texels (the texture's own size is smaller when it is packed).
+    sf::Vector2u PictureSize() const { return mPictureSize; }
+    // Kept as only its filled rectangles since the last decoding.
+    bool Packed() const { return mPacked; }
+
     bool mSmooth = false;
+    // Asked for before the first decoding; a picture that packing would not make smaller is
+    // kept whole all the same.
+    TextureStorage mStorage = TextureStorage::Whole;
     bool mReleased = false;
     // Which texels of the picture hold anything, from its decoded pixels (for tiled drawing).
     AlphaMask mMask;
@@ -58,6 +77,13 @@ private:
     // Picture from the decoder when it has it, otherwise read and decoded here; the texture
     // and the mask from it. False when the entry is missing or undecodable.
     bool Decode(PakReader& reader);
+    // The texture from the decoded picture (and its mask), whole or packed.
+    bool Upload(const sf::Image& picture);
+
+    sf::Vector2u mPictureSize;
+    TileLayout mLayout;
+    TileAtlas mAtlas;
+    bool mPacked = false;
     sf::Sprite* AdoptSprite(std::unique_ptr<sf::Sprite> sprite);
 };
 

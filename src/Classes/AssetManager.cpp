@@ -69,17 +69,19 @@ bool AssetManager::OpenShaderPak(const std::string& path, const std::string& key
     return opened;
 }
 
-TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::string& file, bool smooth)
+TextureAsset* AssetManager::LoadTexture(const std::string& key, const std::string& file, bool smooth,
+                                        TextureStorage storage)
 {
     if (TextureAsset* existing = Find(mTextures, key))
         return existing;
-    return Register(mTextures, key, NewTexture(file, smooth), pCore, mTexturePak);
+    return Register(mTextures, key, NewTexture(file, smooth, storage), pCore, mTexturePak);
 }
 
-std::unique_ptr<TextureAsset> AssetManager::NewTexture(const std::string& file, bool smooth)
+std::unique_ptr<TextureAsset> AssetManager::NewTexture(const std::string& file, bool smooth, TextureStorage storage)
 {
     auto asset = std::make_unique<TextureAsset>(file);
     asset->mSmooth = smooth;
+    asset->mStorage = storage;
     asset->mOwner = this;
     asset->mDecoder = &mDecoder;
     return asset;
@@ -133,13 +135,14 @@ void AssetManager::EndPrefetch()
     mDecoder.Stop();
 }
 
-TextureAsset* AssetManager::RegisterTexture(const std::string& key, const std::string& file, bool smooth)
+TextureAsset* AssetManager::RegisterTexture(const std::string& key, const std::string& file, bool smooth,
+                                            TextureStorage storage)
 {
     if (TextureAsset* existing = Find(mTextures, key))
         return existing;
     if (!mTexturePak.Has(file))
-        return LoadTexture(key, file, smooth);
-    std::unique_ptr<TextureAsset> asset = NewTexture(file, smooth);
+        return LoadTexture(key, file, smooth, storage);
+    std::unique_ptr<TextureAsset> asset = NewTexture(file, smooth, storage);
     asset->Init(pCore);
     asset->Defer();
     TextureAsset* raw = asset.get();

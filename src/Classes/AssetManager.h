@@ -38,11 +38,13 @@ public:
     bool OpenShaderPak(const std::string& path, const std::string& key);
 
     // file: entry name inside the texture pack ("menulogo.png"); smooth: linear filtering.
-    TextureAsset* LoadTexture(const std::string& key, const std::string& file, bool smooth);
+    TextureAsset* LoadTexture(const std::string& key, const std::string& file, bool smooth,
+                              TextureStorage storage = TextureStorage::Whole);
     // Registers a texture without decoding it, as if loaded and released: the screen that
     // needs it restores it (RestoreTextures). A file the pack lacks is loaded at once instead,
     // so that it fails and is reported as LoadTexture would.
-    TextureAsset* RegisterTexture(const std::string& key, const std::string& file, bool smooth);
+    TextureAsset* RegisterTexture(const std::string& key, const std::string& file, bool smooth,
+                                  TextureStorage storage = TextureStorage::Whole);
     // file: entry name inside the shader pack ("fade.fx"), a fragment shader.
     ShaderAsset* LoadShader(const std::string& key, const std::string& file);
     // file: a path relative to the working directory ("data/menuClick.wav").
@@ -80,7 +82,7 @@ public:
     TextureDecoder mDecoder;
 
 private:
-    std::unique_ptr<TextureAsset> NewTexture(const std::string& file, bool smooth);
+    std::unique_ptr<TextureAsset> NewTexture(const std::string& file, bool smooth, TextureStorage storage);
 };
 
 } // namespace KV

@@ -20,71 +20,114 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
     Build(AlphaMask(texture.copyToImage()), tile, marginX, marginY);
 }
 
+TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
+{
+    TileLayout layout;
+    const unsigned int w = mask.Width(), h = mask.Height();
+    layout.size = sf::Vector2u(w, h);
+    if (mask.Empty() || tile == 0)
+        return layout;
+    layout.opaque = mask.Opaque();
+
+    using Run = std::pair<unsigned int, unsigned int>; // first and one-past-last texel column
+    std::vector<Run> open;                             // the runs of the rectangles still growing
+    std::vector<std::vector<std::size_t>> openTiles;   // the tiles each open run has taken in
+    unsigned int openTop = 0;
+    const auto close = [&](unsigned int bottom)
+    {
+        for (std::size_t i = 0; i < open.size(); ++i)
+        {
+            for (std::size_t t : openTiles[i])
+                layout.rectOfTile[t] = layout.rects.size();
+            layout.rects.emplace_back(static_cast<int>(open[i].first), static_cast<int>(openTop),
+                                      static_cast<int>(open[i].second - open[i].first),
+                                      static_cast<int>(bottom - openTop));
+        }
+        open.clear();
+        openTiles.clear();
+    };
+    std::vector<Run> row;
+    std::vector<std::vector<std::size_t>> rowTiles;
+    for (unsigned int ty = 0; ty < h; ty += tile)
+    {
+        row.clear();
+        rowTiles.clear();
+        const unsigned int y1 = std::min(ty + tile, h);
+        for (unsigned int tx = 0; tx < w; tx += tile)
+        {
+            ++layout.total;
+            const unsigned int x1 = std::min(tx + tile, w);
+            if (!mask.AnyIn(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0, x1 + marginX,
+                            y1 + marginY))
+                continue;
+            layout.tiles.emplace_back(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(x1 - tx),
+                                      static_cast<int>(y1 - ty));
+            layout.rectOfTile.push_back(0);
+            if (!row.empty() && row.back().second == tx)
+                row.back().second = x1;
+            else
+            {
+                row.emplace_back(tx, x1);
+                rowTiles.emplace_back();
+            }
+            rowTiles.back().push_back(layout.tiles.size() - 1);
+        }
+        if (row != open)
+        {
+            close(ty);
+            open = row;
+            openTiles = rowTiles;
+            openTop = ty;
+        }
+        else
+            for (std::size_t i = 0; i < open.size(); ++i)
+                openTiles[i].insert(openTiles[i].end(), rowTiles[i].begin(), rowTiles[i].end());
+    }
+    close(h);
+    return layout;
+}
+
 void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
 {
     mVertices.clear();
     mMerged.clear();
     mBuilt = false;
-    const unsigned int w = mask.Width(), h = mask.Height();
     if (mask.Empty() || tile == 0)
         return;
-    mOpaque = mask.Opaque();
+    Build(TileLayout::FromMask(mask, tile, marginX, marginY));
+}
 
-    // The kept tiles, and the same area as fewer, larger rectangles: runs of neighbours along a
-    // row of tiles, and rows with the same runs one below the other. A software renderer pays
+void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts)
+{
+    mVertices.clear();
+    mMerged.clear();
+    mBuilt = false;
+    if (layout.size.x == 0 || layout.size.y == 0 || (!shifts.empty() && shifts.size() != layout.rects.size()))
+        return;
+    mOpaque = layout.opaque;
+
+    // The kept tiles, and the same area as fewer, larger rectangles. A software renderer pays
     // for every triangle's edges in each of its bins, so a few large quads cost much less than
     // many small ones. Rectangles meet other rectangles' edges midway (a corner of one on the
     // side of another); on a turned picture single pixels along such seams came out blended
     // twice or not at all (the menu backdrop's turning layers showed it), while on a picture
     // that is only moved and scaled every seam is exact. So only such a picture is drawn from
     // the rectangles (see Draw), a turned one from the tiles, which share whole edges.
-    const auto quad = [this](sf::VertexArray& into, unsigned int left, unsigned int top, unsigned int right,
-                             unsigned int bottom)
+    const auto quad = [this](sf::VertexArray& into, const sf::IntRect& r, sf::Vector2i shift)
     {
-        const float l = static_cast<float>(left), t = static_cast<float>(top);
-        const float r = static_cast<float>(right), b = static_cast<float>(bottom);
-        const sf::Vector2f corners[6] = {{l, t}, {r, t}, {r, b}, {l, t}, {r, b}, {l, b}};
+        const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
+        const float rt = static_cast<float>(r.left + r.width), b = static_cast<float>(r.top + r.height);
+        const sf::Vector2f s(static_cast<float>(shift.x), static_cast<float>(shift.y));
+        const sf::Vector2f corners[6] = {{l, t}, {rt, t}, {rt, b}, {l, t}, {rt, b}, {l, b}};
         for (const sf::Vector2f& c : corners)
-            into.append(sf::Vertex(c, mColour, c));
+            into.append(sf::Vertex(c, mColour, c + s));
     };
-    using Run = std::pair<unsigned int, unsigned int>; // first and one-past-last texel column
-    std::vector<Run> open;                             // the runs of the rectangles still growing
-    unsigned int openTop = 0;
-    const auto close = [&](unsigned int bottom)
-    {
-        for (const Run& run : open)
-            quad(mMerged, run.first, openTop, run.second, bottom);
-        open.clear();
-    };
-    size_t kept = 0, total = 0;
-    std::vector<Run> row;
-    for (unsigned int ty = 0; ty < h; ty += tile)
-    {
-        row.clear();
-        const unsigned int y1 = std::min(ty + tile, h);
-        for (unsigned int tx = 0; tx < w; tx += tile)
-        {
-            ++total;
-            const unsigned int x1 = std::min(tx + tile, w);
-            if (!mask.AnyIn(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0, x1 + marginX,
-                            y1 + marginY))
-                continue;
-            ++kept;
-            quad(mVertices, tx, ty, x1, y1);
-            if (!row.empty() && row.back().second == tx)
-                row.back().second = x1;
-            else
-                row.emplace_back(tx, x1);
-        }
-        if (row != open)
-        {
-            close(ty);
-            open = row;
-            openTop = ty;
-        }
-    }
-    close(h);
-    mCoverage = total ? static_cast<float>(kept) / static_cast<float>(total) : 1.f;
+    const auto shiftOf = [&](std::size_t rect) { return shifts.empty() ? sf::Vector2i() : shifts[rect]; };
+    for (std::size_t i = 0; i < layout.tiles.size(); ++i)
+        quad(mVertices, layout.tiles[i], shiftOf(layout.rectOfTile[i]));
+    for (std::size_t i = 0; i < layout.rects.size(); ++i)
+        quad(mMerged, layout.rects[i], shiftOf(i));
+    mCoverage = layout.total ? static_cast<float>(layout.tiles.size()) / static_cast<float>(layout.total) : 1.f;
     mBuilt = true;
 }
 

@@ -4,8 +4,27 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <cstddef>
+#include <vector>
+
 namespace KV
 {
+
+// Which square tiles of a picture hold anything (a texel within the margins that is not fully
+// transparent), and the same area as fewer, larger rectangles: runs of neighbouring tiles along
+// a row of tiles, and rows with the same runs one below the other. All in texels of the picture.
+struct TileLayout
+{
+    sf::Vector2u size;
+    std::vector<sf::IntRect> tiles;
+    std::vector<sf::IntRect> rects;
+    std::vector<std::size_t> rectOfTile; // the rectangle each tile lies in
+    std::size_t total = 0;               // tiles of the whole picture, kept or not
+    bool opaque = false;
+
+    static TileLayout FromMask(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1,
+                               unsigned int marginY = 1);
+};
 
 // Draws a large, mostly transparent picture (a HUD layer, a glow, the vignette) as only the
 // square tiles of it that hold something. Under a software renderer every pixel a quad
@@ -23,6 +42,11 @@ public:
     // The same from the mask the texture's pixels gave when they were decoded (no read-back).
     void Build(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1,
                unsigned int marginY = 1);
+    // The same from a layout. `shifts`, one per rectangle of the layout, say where each
+    // rectangle's texels sit in the texture relative to where they sit in the picture (a
+    // picture stored as only its filled rectangles, see TileAtlas); none when the texture holds
+    // the whole picture.
+    void Build(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts = {});
     void Draw(sf::RenderTarget& target, const sf::Sprite& sprite,
               sf::RenderStates states = sf::RenderStates());
     bool IsBuilt() const { return mBuilt; }

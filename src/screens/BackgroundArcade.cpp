@@ -73,7 +73,10 @@ void BackgroundArcade::LoadContent()
     std::vector<TextureAsset*> pictures;
     for (const LayerInfo& l : layers)
     {
-        pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth));
+        // Only the front layer is drawn through nothing but its tiles: the swaying layer is
+        // read by its rows, the glows by their shader, and the far layer is filled everywhere.
+        const TextureStorage storage = l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
+        pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth, storage));
         sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
         mLayers.push_back(sprite);
@@ -114,7 +117,8 @@ void BackgroundArcade::LoadContent()
     mSparkSystem->mDrawnByGameplay = false;
     mParticleManager->RegisterParticleSystem(std::move(sparks));
 
-    TextureAsset* vignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false);
+    TextureAsset* vignette =
+        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::FilledTiles);
     mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
     if (vignette->mLoaded)

@@ -31,10 +31,10 @@ void BackgroundBlue::LoadContent()
     for (int i = 1; i <= 7; ++i)
     {
         const std::string name = "bg_me_l" + std::to_string(i) + ".png";
-        pictures.push_back(mAssetManager->LoadTexture(name, name, true));
+        pictures.push_back(mAssetManager->LoadTexture(name, name, true, TextureStorage::FilledTiles));
     }
-    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false));
-    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false));
+    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false, TextureStorage::FilledTiles));
+    pictures.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false, TextureStorage::FilledTiles));
     for (TextureAsset* picture : pictures)
         mLayers.push_back(picture->GetSprite(false));
 
@@ -51,7 +51,8 @@ void BackgroundBlue::LoadContent()
     mMoteSystem->mDrawnByGameplay = false;
     mParticleManager->RegisterParticleSystem(std::move(motes));
 
-    TextureAsset* vignette = mAssetManager->LoadTexture("tex_vignette", "vignette.png", false);
+    TextureAsset* vignette =
+        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::FilledTiles);
     mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
     if (vignette->mLoaded)

@@ -94,7 +94,8 @@ void GameMain::LoadContent()
         {"hud_l1", "hud_l1.png"}, {"hud_l2", "hud_l2.png"}, {"hud_l3", "hud_l3.png"}};
     for (int i = 0; i < 3; ++i)
     {
-        TextureAsset* texture = mAssetManager->LoadTexture(hud[i][0], hud[i][1], false);
+        TextureAsset* texture =
+            mAssetManager->LoadTexture(hud[i][0], hud[i][1], false, TextureStorage::FilledTiles);
         mHudLayers[i] = texture->GetSprite(false);
         mHudLayers[i]->setPosition(mLayoutOffset);
         if (texture->mLoaded)

@@ -82,6 +82,9 @@ struct Load
     const char* file;
     bool smooth;
     Sprite sprite;
+    // The backdrops' layers, the HUD and the vignette are drawn only through their filled
+    // tiles and kept as only those (see TextureStorage).
+    TextureStorage storage = TextureStorage::Whole;
 };
 
 const Load kStage1[] = {
@@ -115,9 +118,9 @@ const Load kStage2[] = {
     {Kind::Shader, "shader_colorsplit", "colorSplit.fx", false, Sprite::None},
     {Kind::Shader, "shader_colorize", "colorize.fx", false, Sprite::None},
     {Kind::Shader, "shader_darken", "fade.fx", false, Sprite::None},
-    {Kind::LevelPicture, "hud_l1", "hud_l1.png", false, Sprite::None},
-    {Kind::LevelPicture, "hud_l2", "hud_l2.png", false, Sprite::None},
-    {Kind::LevelPicture, "hud_l3", "hud_l3.png", false, Sprite::None},
+    {Kind::LevelPicture, "hud_l1", "hud_l1.png", false, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::LevelPicture, "hud_l2", "hud_l2.png", false, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::LevelPicture, "hud_l3", "hud_l3.png", false, Sprite::None, TextureStorage::FilledTiles},
     {Kind::LevelPicture, "tex_mascot_male", "mascot_male.png", false, Sprite::None},
     {Kind::LevelPicture, "block_anim_1", "block_anim_red.png", true, Sprite::None},
     {Kind::LevelPicture, "block_anim_2", "block_anim_cyan.png", true, Sprite::None},
@@ -139,16 +142,16 @@ const Load kStage2[] = {
 // when a level first starts and frees them whenever the menus are on show, so the menus come
 // up sooner and the two backgrounds never sit in memory together.
 const Load kStage3[] = {
-    {Kind::Texture, "bg_me_l1.png", "bg_me_l1.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l2.png", "bg_me_l2.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l3.png", "bg_me_l3.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l4.png", "bg_me_l4.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l5.png", "bg_me_l5.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l6.png", "bg_me_l6.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_l7.png", "bg_me_l7.png", true, Sprite::None},
-    {Kind::Texture, "bg_me_fg1", "bg_me_fg1.png", false, Sprite::TopLeft},
-    {Kind::Texture, "bg_me_fg2", "bg_me_fg2.png", false, Sprite::TopLeft},
-    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft},
+    {Kind::Texture, "bg_me_l1.png", "bg_me_l1.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l2.png", "bg_me_l2.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l3.png", "bg_me_l3.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l4.png", "bg_me_l4.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l5.png", "bg_me_l5.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l6.png", "bg_me_l6.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l7.png", "bg_me_l7.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_fg1", "bg_me_fg1.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_fg2", "bg_me_fg2.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
+    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
     {Kind::Shader, "shader_lilyswing", "swinger.fx", false, Sprite::None},
 };
 
@@ -158,13 +161,13 @@ void LoadOne(AssetManager& a, const Load& l)
     {
     case Kind::Texture:
     {
-        TextureAsset* texture = a.LoadTexture(l.key, l.file, l.smooth);
+        TextureAsset* texture = a.LoadTexture(l.key, l.file, l.smooth, l.storage);
         if (l.sprite != Sprite::None)
             texture->GetSprite(l.sprite == Sprite::Centred);
         break;
     }
     case Kind::LevelPicture:
-        a.RegisterTexture(l.key, l.file, l.smooth);
+        a.RegisterTexture(l.key, l.file, l.smooth, l.storage);
         break;
     case Kind::Sound:
         a.LoadSound(l.key, l.file);

@@ -1,6 +1,7 @@
 // Drawing only the filled tiles of a picture must give exactly the frame the whole sprite
 // gives, at any position, scale, turn, colour and blend mode. Needs a display (render texture).
 #include "Effects/SparseSprite.h"
+#include "Effects/TileAtlas.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -55,6 +56,19 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
     EXPECT_LT(tiles.Coverage(), 0.45f);
     EXPECT_GT(tiles.Coverage(), 0.f);
 
+    // The same picture kept as only its filled rectangles in a smaller texture.
+    const sf::Image picture = SparsePicture();
+    const TileLayout layout = TileLayout::FromMask(AlphaMask(picture), 32);
+    TileAtlas atlas;
+    ASSERT_TRUE(atlas.Pack(layout));
+    EXPECT_LT(atlas.Size().x * atlas.Size().y, picture.getSize().x * picture.getSize().y);
+    sf::Texture packedTexture;
+    ASSERT_TRUE(packedTexture.loadFromImage(atlas.Compose(picture, layout)));
+    packedTexture.setSmooth(true);
+    SparseSprite packed;
+    packed.Build(layout, atlas.Shifts());
+    ASSERT_TRUE(packed.IsBuilt());
+
     struct Case
     {
         sf::Vector2f position;
@@ -81,6 +95,14 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
         EXPECT_EQ(test::DifferingPixels(whole, sparse), 0)
             << "at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
             << c.rotation;
+        sf::Sprite fromAtlas(packedTexture, sf::IntRect(0, 0, 200, 150));
+        fromAtlas.setPosition(c.position);
+        fromAtlas.setScale(c.scale, c.scale);
+        fromAtlas.setRotation(c.rotation);
+        fromAtlas.setColor(c.colour);
+        EXPECT_EQ(test::DifferingPixels(whole, Render(fromAtlas, &packed, sf::RenderStates(c.blend))), 0)
+            << "from the packed texture at " << c.position.x << "," << c.position.y << " scale " << c.scale
+            << " rotation " << c.rotation;
     }
 }
 
