@@ -1,6 +1,7 @@
 #include "Effects/TileAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 
@@ -12,21 +13,13 @@ namespace
 constexpr int kBorder = 1;
 } // namespace
 
-bool TileAtlas::Pack(const TileLayout& layout)
+namespace
 {
-    mSize = sf::Vector2u();
-    mShifts.clear();
-    const std::vector<sf::IntRect>& rects = layout.rects;
-    if (layout.size.x == 0 || layout.size.y == 0)
-        return false;
-    // Shelves as wide as the picture (plus the borders of a rectangle that spans it), the
-    // tallest rectangles first.
-    const int width = static_cast<int>(layout.size.x) + 2 * kBorder;
-    std::vector<std::size_t> order(rects.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return rects[a].height > rects[b].height; });
-    std::vector<sf::Vector2i> shifts(rects.size());
+// Shelves of the given width, the tallest rectangles first; the height they take.
+int Shelve(const std::vector<sf::IntRect>& rects, const std::vector<std::size_t>& order, int width,
+           std::vector<sf::Vector2i>& shifts)
+{
+    shifts.assign(rects.size(), sf::Vector2i());
     int x = 0, shelfTop = 0, shelfHeight = 0;
     for (std::size_t i : order)
     {
@@ -41,12 +34,47 @@ bool TileAtlas::Pack(const TileLayout& layout)
         x += w;
         shelfHeight = std::max(shelfHeight, h);
     }
-    const int height = std::max(shelfTop + shelfHeight, 1);
-    if (static_cast<int64_t>(width) * height >= static_cast<int64_t>(layout.size.x) * layout.size.y)
+    return std::max(shelfTop + shelfHeight, 1);
+}
+} // namespace
+
+bool TileAtlas::Pack(const TileLayout& layout)
+{
+    mSize = sf::Vector2u();
+    mShifts.clear();
+    const std::vector<sf::IntRect>& rects = layout.rects;
+    if (layout.size.x == 0 || layout.size.y == 0)
         return false;
-    mSize = sf::Vector2u(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
-    mShifts = std::move(shifts);
-    return true;
+    std::vector<std::size_t> order(rects.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rects[a].height > rects[b].height; });
+    // A few shelf widths, from about square to as wide as the picture (plus the borders of a
+    // rectangle that spans it); the smallest texture wins.
+    int widest = 1;
+    double area = 0.0;
+    for (const sf::IntRect& r : rects)
+    {
+        widest = std::max(widest, r.width + 2 * kBorder);
+        area += static_cast<double>(r.width + 2 * kBorder) * (r.height + 2 * kBorder);
+    }
+    const int full = static_cast<int>(layout.size.x) + 2 * kBorder;
+    int64_t best = static_cast<int64_t>(layout.size.x) * layout.size.y;
+    std::vector<sf::Vector2i> shifts;
+    for (double factor : {1.0, 1.25, 1.5, 2.0, 0.0})
+    {
+        const int width =
+            factor > 0.0 ? std::min(full, std::max(widest, static_cast<int>(std::ceil(std::sqrt(area) * factor))))
+                         : full;
+        const int height = Shelve(rects, order, width, shifts);
+        if (static_cast<int64_t>(width) * height < best)
+        {
+            best = static_cast<int64_t>(width) * height;
+            mSize = sf::Vector2u(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+            mShifts = shifts;
+        }
+    }
+    return !mShifts.empty() || (rects.empty() && mSize.x > 0);
 }
 
 sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout) const

@@ -5,6 +5,7 @@
 #include "Assets/ShaderPakKey.h"
 #include "Classes/ConfigManager.h"
 #include "Classes/Core.h"
+#include "Effects/SparseSprite.h"
 #include "PakReaderTestPack.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
@@ -248,6 +249,70 @@ TEST_F(AssetFixture, RegisteredTexturesStayUndecodedUntilRestored)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].second, "Error! File not found: gone.png");
     EXPECT_EQ(core.mExitCode, -1);
+}
+
+TEST_F(AssetFixture, PicturesKeptAsTheirFilledTilesDrawAsTheWholePictureThroughRestores)
+{
+    // Mostly empty: one blob across a tile corner. A picture filled everywhere stays whole.
+    sf::Image sparse;
+    sparse.create(256, 128, sf::Color(0, 0, 0, 0));
+    for (unsigned y = 56; y < 75; ++y)
+        for (unsigned x = 90; x < 110; ++x)
+            sparse.setPixel(x, y, sf::Color(static_cast<sf::Uint8>(x * 2), 200, static_cast<sf::Uint8>(y), 160));
+    sparse.saveToFile("sparse.png");
+    test::WriteFile("t.kpk", test::MakePak({{"sparse.png", test::ReadFile("sparse.png")},
+                                            {"full.png", PngBytes(64, 64, sf::Color::Blue)}}));
+    ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
+    TextureAsset* packed = assets->LoadTexture("s", "sparse.png", true, TextureStorage::FilledTiles);
+    TextureAsset* full = assets->LoadTexture("f", "full.png", true, TextureStorage::FilledTiles);
+    ASSERT_TRUE(packed->mLoaded && full->mLoaded);
+    EXPECT_TRUE(packed->Packed());
+    EXPECT_EQ(packed->PictureSize(), sf::Vector2u(256, 128));
+    const sf::Vector2u stored = packed->mAsset->getSize();
+    EXPECT_LT(stored.x * stored.y, 256u * 128u / 2u);
+    EXPECT_FALSE(full->Packed());
+    EXPECT_EQ(full->mAsset->getSize(), sf::Vector2u(64, 64));
+
+    // Its sprite spans the picture, so origins and bounds are the picture's.
+    sf::Sprite* sprite = packed->GetSprite(true);
+    EXPECT_EQ(sprite->getTextureRect(), sf::IntRect(0, 0, 256, 128));
+    EXPECT_EQ(sprite->getOrigin(), sf::Vector2f(128.f, 64.f));
+
+    sf::Texture whole;
+    ASSERT_TRUE(whole.loadFromImage(sparse));
+    whole.setSmooth(true);
+    const auto render = [](const sf::Drawable& drawable, SparseSprite* tiles, const sf::Sprite& through)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(300, 200));
+        target.clear(sf::Color(20, 40, 60, 255));
+        if (tiles)
+            tiles->Draw(target, through);
+        else
+            target.draw(drawable);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SparseSprite tiles;
+        packed->BuildTiles(tiles);
+        for (const sf::Vector2f& at : {sf::Vector2f(150.f, 100.f), sf::Vector2f(141.4f, 93.7f)})
+        {
+            sprite->setPosition(at);
+            sf::Sprite reference(whole);
+            reference.setOrigin(128.f, 64.f);
+            reference.setPosition(at);
+            EXPECT_EQ(test::DifferingPixels(render(reference, nullptr, reference), render(*sprite, &tiles, *sprite)), 0)
+                << "round " << round << " at " << at.x << "," << at.y;
+        }
+        // Freed while its screen is away and decoded again: packed the same way.
+        assets->ReleaseTextures({"s"});
+        EXPECT_EQ(packed->mAsset->getSize(), sf::Vector2u(0, 0));
+        assets->RestoreTextures({"s"});
+        EXPECT_TRUE(packed->Packed());
+        EXPECT_EQ(packed->mAsset->getSize(), stored);
+    }
 }
 
 TEST_F(AssetFixture, TexturesWithoutAPackFail)
