@@ -59,7 +59,9 @@ bool TileAtlas::Pack(const TileLayout& layout)
         area += static_cast<double>(r.width + 2 * kBorder) * (r.height + 2 * kBorder);
     }
     const int full = static_cast<int>(layout.size.x) + 2 * kBorder;
+    const int64_t tallest = static_cast<int64_t>(sf::Texture::getMaximumSize());
     int64_t best = static_cast<int64_t>(layout.size.x) * layout.size.y;
+    bool packed = false;
     std::vector<sf::Vector2i> shifts;
     for (double factor : {1.0, 1.25, 1.5, 2.0, 0.0})
     {
@@ -67,14 +69,15 @@ bool TileAtlas::Pack(const TileLayout& layout)
             factor > 0.0 ? std::min(full, std::max(widest, static_cast<int>(std::ceil(std::sqrt(area) * factor))))
                          : full;
         const int height = Shelve(rects, order, width, shifts);
-        if (static_cast<int64_t>(width) * height < best)
+        if (static_cast<int64_t>(width) * height < best && height <= tallest && width <= tallest)
         {
             best = static_cast<int64_t>(width) * height;
             mSize = sf::Vector2u(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
             mShifts = shifts;
+            packed = true;
         }
     }
-    return !mShifts.empty() || (rects.empty() && mSize.x > 0);
+    return packed;
 }
 
 sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout) const
