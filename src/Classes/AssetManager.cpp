@@ -150,6 +150,17 @@ TextureAsset* AssetManager::RegisterTexture(const std::string& key, const std::s
     return raw;
 }
 
+bool AssetManager::DecodePicture(const std::string& file, sf::Image& picture)
+{
+    TextureDecoder::Picture decoded;
+    if (mDecoder.Take(file, decoded))
+    {
+        picture = std::move(decoded.image);
+        return true;
+    }
+    return mTexturePak.OpenEntry(file) && picture.loadFromStream(mTexturePak);
+}
+
 ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string& file)
 {
     if (ShaderAsset* existing = Find(mShaders, key))

@@ -45,6 +45,9 @@ public:
     // so that it fails and is reported as LoadTexture would.
     TextureAsset* RegisterTexture(const std::string& key, const std::string& file, bool smooth,
                                   TextureStorage storage = TextureStorage::Whole);
+    // Decodes a picture of the texture pack into memory without making a texture of it (for
+    // a screen that keeps only part of it); the prefetching decoder's copy when it has one.
+    bool DecodePicture(const std::string& file, sf::Image& picture);
     // file: entry name inside the shader pack ("fade.fx"), a fragment shader.
     ShaderAsset* LoadShader(const std::string& key, const std::string& file);
     // file: a path relative to the working directory ("data/menuClick.wav").

@@ -3,7 +3,10 @@
 #include "Effects/SparseSprite.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace KV
 {
@@ -53,17 +56,177 @@ void main()
     gl_FragColor = vec4(sum, 1.0);
 }
 )";
+
+// The same sum from the masks: the strengths of glows 0 to 3 in the channels of `masks0`, that
+// of glow 4 in the red channel of `masks1`; each glow's colour a uniform. The
+// products and the sum go in the order the picture shader takes them.
+const char* const kMaskUniforms = R"(
+uniform sampler2D masks0;
+uniform sampler2D masks1;
+uniform vec2 size;
+uniform vec3 colour0;
+uniform vec3 colour1;
+uniform vec3 colour2;
+uniform vec3 colour3;
+uniform vec3 colour4;
+uniform float alpha0;
+uniform float alpha1;
+uniform float alpha2;
+uniform float alpha3;
+uniform float alpha4;
+)";
+
+const char* const kMaskShader = R"(
+uniform vec2 corner0;
+uniform vec2 corner1;
+uniform vec2 corner2;
+uniform vec2 corner3;
+uniform vec2 corner4;
+
+float strength(sampler2D tex, vec4 pick, vec2 corner, float alpha, vec2 p)
+{
+    vec2 uv = (p - corner) / size;
+    if (alpha <= 0.0 || uv.x < 0.0 || uv.y < 0.0 || uv.x >= 1.0 || uv.y >= 1.0)
+        return 0.0;
+    return dot(texture2D(tex, uv), pick);
+}
+
+void main()
+{
+    vec2 p = gl_TexCoord[0].xy;
+    vec3 sum = colour0 * (strength(masks0, vec4(1.0, 0.0, 0.0, 0.0), corner0, alpha0, p) * alpha0) +
+               colour1 * (strength(masks0, vec4(0.0, 1.0, 0.0, 0.0), corner1, alpha1, p) * alpha1) +
+               colour2 * (strength(masks0, vec4(0.0, 0.0, 1.0, 0.0), corner2, alpha2, p) * alpha2) +
+               colour3 * (strength(masks0, vec4(0.0, 0.0, 0.0, 1.0), corner3, alpha3, p) * alpha3) +
+               colour4 * (strength(masks1, vec4(1.0, 0.0, 0.0, 0.0), corner4, alpha4, p) * alpha4);
+    gl_FragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* const kTogetherShader = R"(
+uniform vec2 corner;
+
+void main()
+{
+    vec2 p = gl_TexCoord[0].xy;
+    vec2 uv = (p - corner) / size;
+    vec3 sum = vec3(0.0);
+    if (uv.x >= 0.0 && uv.y >= 0.0 && uv.x < 1.0 && uv.y < 1.0)
+    {
+        vec4 m = texture2D(masks0, uv);
+        float m4 = texture2D(masks1, uv).r;
+        sum = colour0 * (m.r * alpha0) + colour1 * (m.g * alpha1) + colour2 * (m.b * alpha2) +
+              colour3 * (m.a * alpha3) + colour4 * (m4 * alpha4);
+    }
+    gl_FragColor = vec4(sum, 1.0);
+}
+)";
+
+// The colour of a picture that is light of one colour: the colour most of its visible texels
+// have, when every visible texel is within one level of it; false otherwise.
+bool SingleColour(const sf::Image& picture, sf::Glsl::Vec3& colour)
+{
+    const sf::Uint8* px = picture.getPixelsPtr();
+    const std::size_t count = static_cast<std::size_t>(picture.getSize().x) * picture.getSize().y;
+    // The few colours seen, with how often; a picture of more than a handful is not one glow.
+    std::vector<std::pair<sf::Uint32, std::size_t>> seen;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (px[i * 4 + 3] == 0)
+            continue;
+        const sf::Uint32 rgb = (static_cast<sf::Uint32>(px[i * 4]) << 16) |
+                               (static_cast<sf::Uint32>(px[i * 4 + 1]) << 8) | px[i * 4 + 2];
+        if (last < seen.size() && seen[last].first == rgb)
+        {
+            ++seen[last].second;
+            continue;
+        }
+        last = 0;
+        while (last < seen.size() && seen[last].first != rgb)
+            ++last;
+        if (last == seen.size())
+        {
+            if (seen.size() == 8)
+                return false;
+            seen.emplace_back(rgb, 0);
+        }
+        ++seen[last].second;
+    }
+    if (seen.empty())
+        return false;
+    const auto most = std::max_element(seen.begin(), seen.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto channel = [](sf::Uint32 rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xffu); };
+    for (const auto& entry : seen)
+        for (int shift : {16, 8, 0})
+            if (std::abs(channel(entry.first, shift) - channel(most->first, shift)) > 1)
+                return false;
+    colour = sf::Glsl::Vec3(channel(most->first, 16) / 255.f, channel(most->first, 8) / 255.f,
+                            channel(most->first, 0) / 255.f);
+    return true;
+}
 } // namespace
 
 bool GlowGroup::Init()
 {
     if (!mReady && sf::Shader::isAvailable())
-        mReady = mShader.loadFromMemory(kGlowShader, sf::Shader::Fragment);
+        mReady = mShader.loadFromMemory(kGlowShader, sf::Shader::Fragment) &&
+                 mMaskShader.loadFromMemory(std::string(kMaskUniforms) + kMaskShader, sf::Shader::Fragment) &&
+                 mTogetherShader.loadFromMemory(std::string(kMaskUniforms) + kTogetherShader, sf::Shader::Fragment);
     return mReady;
+}
+
+bool GlowGroup::KeepAsMasks(const std::array<const sf::Image*, kGlows>& pictures)
+{
+    ReleaseMasks();
+    if (!Init() || !pictures[0])
+        return false;
+    const sf::Vector2u size = pictures[0]->getSize();
+    std::array<sf::Glsl::Vec3, kGlows> colours{};
+    for (int k = 0; k < kGlows; ++k)
+        if (!pictures[k] || pictures[k]->getSize() != size || size.x == 0 || size.y == 0 ||
+            !SingleColour(*pictures[k], colours[k]))
+            return false;
+    const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
+    std::vector<sf::Uint8> four(count * 4), fifth(count * 4, 0);
+    for (int k = 0; k < kGlows; ++k)
+    {
+        const sf::Uint8* px = pictures[k]->getPixelsPtr();
+        std::vector<sf::Uint8>& into = k < 4 ? four : fifth;
+        const int channel = k < 4 ? k : 0;
+        for (std::size_t i = 0; i < count; ++i)
+            into[i * 4 + channel] = px[i * 4 + 3];
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!mMasks[i].create(size.x, size.y))
+        {
+            ReleaseMasks();
+            return false;
+        }
+        mMasks[i].update(i == 0 ? four.data() : fifth.data());
+        mMasks[i].setSmooth(true);
+    }
+    mColours = colours;
+    mMasked = true;
+    return true;
+}
+
+void GlowGroup::ReleaseMasks()
+{
+    for (sf::Texture& mask : mMasks)
+        mask = sf::Texture();
+    mMasked = false;
 }
 
 void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows)
 {
+    if (mMasked)
+    {
+        DrawFromMasks(target, glows);
+        return;
+    }
     if (!mReady)
     {
         for (const Glow& g : glows)
@@ -129,6 +292,66 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
     for (sf::Texture* texture : sharpened)
         if (texture)
             texture->setSmooth(true);
+}
+
+} // namespace KV
+
+namespace KV
+{
+
+void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows)
+{
+    const sf::Vector2f size(mMasks[0].getSize());
+    const sf::Vector2f view = target.getView().getSize();
+    float left = view.x, top = view.y, right = 0.f, bottom = 0.f;
+    std::array<sf::Vector2f, kGlows> corners{};
+    bool together = true;
+    for (int k = 0; k < kGlows; ++k)
+    {
+        const Glow& g = glows[static_cast<size_t>(k)];
+        const int alpha = g.sprite ? std::max(0, std::min(255, g.alpha)) : 0;
+        if (g.sprite)
+            corners[k] = g.sprite->getPosition() - g.sprite->getOrigin();
+        together = together && g.sprite && corners[k] == corners[0] && SparseSprite::TexelAligned(g.sprite->getTransform());
+        const std::string n = std::to_string(k);
+        mMaskShader.setUniform("corner" + n, corners[k]);
+        for (sf::Shader* shader : {&mMaskShader, &mTogetherShader})
+        {
+            shader->setUniform("colour" + n, mColours[static_cast<size_t>(k)]);
+            shader->setUniform("alpha" + n, alpha / 255.f);
+        }
+        if (alpha > 0)
+        {
+            left = std::min(left, corners[k].x);
+            top = std::min(top, corners[k].y);
+            right = std::max(right, corners[k].x + size.x);
+            bottom = std::max(bottom, corners[k].y + size.y);
+        }
+    }
+    left = std::max(left, 0.f);
+    top = std::max(top, 0.f);
+    right = std::min(right, view.x);
+    bottom = std::min(bottom, view.y);
+    if (right <= left || bottom <= top)
+        return;
+    const sf::Vector2f quad[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (size_t i = 0; i < 4; ++i)
+        mQuad[i] = sf::Vertex(quad[i], sf::Color::White, quad[i]);
+    sf::Shader& shader = together ? mTogetherShader : mMaskShader;
+    shader.setUniform("masks0", mMasks[0]);
+    shader.setUniform("masks1", mMasks[1]);
+    shader.setUniform("size", size);
+    if (together)
+        shader.setUniform("corner", corners[0]);
+    // Standing together on whole pixels, the glows are read with nearest filtering: the same
+    // texels, a quarter of the reads.
+    for (sf::Texture& mask : mMasks)
+        mask.setSmooth(!together);
+    sf::RenderStates states(sf::BlendAdd);
+    states.shader = &shader;
+    target.draw(mQuad, states);
+    for (sf::Texture& mask : mMasks)
+        mask.setSmooth(true);
 }
 
 } // namespace KV

@@ -12,6 +12,11 @@ namespace KV
 // glow would have added. Additive drawing only ever adds, so the sum is the same picture as
 // drawing them one after another, for a fifth of the blended pixels; a software renderer pays
 // for every blended pixel. Without shader support it draws the sprites one by one.
+//
+// Each glow is light of one colour whose strength varies over the picture, so a group can also
+// keep only the five strengths, in the channels of two textures of its own, and each glow's
+// colour aside (KeepAsMasks): 1.7 MB instead of 4.3 for five glows of 595 x 360, and a pass
+// reads two textures instead of five wherever the glows stand together on whole pixels.
 class GlowGroup
 {
 public:
@@ -19,18 +24,36 @@ public:
 
     struct Glow
     {
-        const sf::Sprite* sprite = nullptr; // texture, position and origin; scale must be 1
-        int alpha = 255;                    // 0..255, as the sprite's colour would carry it
+        // Position and origin, and the texture unless the group keeps masks (its texture
+        // rectangle then gives the glow's size); scale must be 1.
+        const sf::Sprite* sprite = nullptr;
+        int alpha = 255; // 0..255, as the sprite's colour would carry it
     };
 
-    // Compiles the shader once; false when shaders are unavailable.
+    // Compiles the shaders once; false when shaders are unavailable.
     bool Init();
+    // Keeps the five pictures as their strengths and colours. False, keeping nothing, without
+    // shaders, when the pictures differ in size, or when one is not light of a single colour
+    // (within one level, as the art's rounding leaves it).
+    bool KeepAsMasks(const std::array<const sf::Image*, kGlows>& pictures);
+    // Frees the masks (the backdrop is hidden); KeepAsMasks makes them again.
+    void ReleaseMasks();
+    bool KeepsMasks() const { return mMasked; }
     void Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
 
 private:
+    void DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
+
     sf::Shader mShader;
+    // From the masks: every glow where it stands, and all five standing together on whole
+    // pixels (one read of each mask texture).
+    sf::Shader mMaskShader;
+    sf::Shader mTogetherShader;
+    std::array<sf::Texture, 2> mMasks;
+    std::array<sf::Glsl::Vec3, kGlows> mColours{};
     sf::VertexArray mQuad{sf::TriangleStrip, 4};
     bool mReady = false;
+    bool mMasked = false;
 };
 
 } // namespace KV

@@ -58,21 +58,33 @@ void BackgroundArcade::LoadContent()
         {"bg_ar_raster", "bg_ar_raster.png", false, 47.5f, 40.f},
     };
     // The glows: the five upper ones hang from their top-left corner, the lower ones from
-    // their top-right.
-    for (int i = 1; i <= 10; ++i)
+    // their top-right. Kept as masks by their groups, they need no textures, but for the one
+    // also drawn on its own (scaled up, under the sparks).
+    mGlowsMasked = KeepGlowsAsMasks();
+    for (int i = 1; i <= kGlowPictures; ++i)
     {
-        const std::string name = "bg_ar_g" + std::to_string(i) + ".png";
-        layers.push_back({name, name, true, i <= 5 ? 0.f : 595.f, 0.f});
+        const std::string name = GlowFile(i);
+        const float ox = i <= 5 ? 0.f : 595.f;
+        mGlowSprites[static_cast<size_t>(i - 1)].setOrigin(ox, 0.f);
+        layers.push_back({mGlowsMasked && i != kGlowDrawnAlone ? "" : name, name, true, ox, 0.f});
     }
     std::vector<std::string> files;
     for (const LayerInfo& l : layers)
-        files.push_back(l.file);
-    // Seventeen pictures, decoded on the other cores while this thread uploads them.
+        if (!l.key.empty())
+            files.push_back(l.file);
+    // The pictures, decoded on the other cores while this thread uploads them.
     mAssetManager->PrefetchTextures(files);
     mLayers.clear();
     std::vector<TextureAsset*> pictures;
     for (const LayerInfo& l : layers)
     {
+        if (l.key.empty())
+        {
+            // A glow its group keeps as a mask (the glows follow the seven layers above).
+            pictures.push_back(nullptr);
+            mLayers.push_back(&mGlowSprites[mLayers.size() - 7]);
+            continue;
+        }
         // Only the front layer is drawn through nothing but its tiles: the swaying layer is
         // read by its rows, the glows by their shader, and the far layer is filled everywhere.
         const TextureStorage storage = l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
@@ -91,7 +103,7 @@ void BackgroundArcade::LoadContent()
     for (size_t i = 0; i < mLayers.size(); ++i)
     {
         const sf::Texture* texture = mLayers[i]->getTexture();
-        if (!pictures[i]->mLoaded || !texture || texture->getSize().x < 256)
+        if (!pictures[i] || !pictures[i]->mLoaded || !texture || texture->getSize().x < 256)
             continue; // the small shapes of the rows are drawn whole
         const unsigned int margin = i == 1 ? texture->getSize().x * 3 / 100 + 2 : 1;
         pictures[i]->BuildTiles(mTiles[i], 32, margin, 1);
@@ -100,7 +112,8 @@ void BackgroundArcade::LoadContent()
         mSway.Build(pictures[1]->mMask);
 
     // The five upper and the five lower glows are each summed in one pass.
-    mGlows.Init();
+    mUpperGlows.Init();
+    mLowerGlows.Init();
 
     // The sway is drawn as shifted rows (see SwayingSprite), which give what this shader gives;
     // the shader draws it where the rows could not be made.
@@ -130,6 +143,8 @@ void BackgroundArcade::LoadContent()
 void BackgroundArcade::OnActivate()
 {
     mAssetManager->RestoreTextures(kLayerKeys);
+    if (mGlowsMasked && !mUpperGlows.KeepsMasks())
+        KeepGlowsAsMasks();
 }
 
 void BackgroundArcade::OnDeactivate()
@@ -137,6 +152,50 @@ void BackgroundArcade::OnDeactivate()
     mFarCache.Release();
     mWholeCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
+    mUpperGlows.ReleaseMasks();
+    mLowerGlows.ReleaseMasks();
+}
+
+std::string BackgroundArcade::GlowFile(int i)
+{
+    return "bg_ar_g" + std::to_string(i) + ".png";
+}
+
+bool BackgroundArcade::KeepGlowsAsMasks()
+{
+    if (!mUpperGlows.Init() || !mLowerGlows.Init())
+        return false;
+    std::vector<std::string> files;
+    for (int i = 1; i <= kGlowPictures; ++i)
+        files.push_back(GlowFile(i));
+    mAssetManager->PrefetchTextures(files);
+    bool kept = false;
+    {
+        // One group's pictures at a time: they are only read for their masks.
+        std::array<sf::Image, GlowGroup::kGlows> pictures;
+        std::array<const sf::Image*, GlowGroup::kGlows> given{};
+        kept = true;
+        for (int group = 0; group < 2 && kept; ++group)
+        {
+            for (size_t k = 0; k < GlowGroup::kGlows; ++k)
+            {
+                const int i = group * GlowGroup::kGlows + static_cast<int>(k) + 1;
+                sf::Image& picture = pictures[k];
+                given[k] = mAssetManager->DecodePicture(GlowFile(i), picture) ? &picture : nullptr;
+                // The glow's size, for its sprite (which has no texture).
+                mGlowSprites[static_cast<size_t>(i - 1)].setTextureRect(sf::IntRect(
+                    0, 0, static_cast<int>(picture.getSize().x), static_cast<int>(picture.getSize().y)));
+            }
+            kept = (group == 0 ? mUpperGlows : mLowerGlows).KeepAsMasks(given);
+        }
+    }
+    mAssetManager->EndPrefetch();
+    if (!kept)
+    {
+        mUpperGlows.ReleaseMasks();
+        mLowerGlows.ReleaseMasks();
+    }
+    return kept;
 }
 
 void BackgroundArcade::UnloadContent()
@@ -266,7 +325,7 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
         mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
         group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
-    mGlows.Draw(target, group);
+    mUpperGlows.Draw(target, group);
     const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
                            {std::sin((t + 1) / 3.5), 200, 50},
                            {std::cos((t + 5) / 6), 100, 120},
@@ -279,7 +338,7 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
         mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
         group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
-    mGlows.Draw(target, group);
+    mLowerGlows.Draw(target, group);
 }
 
 void BackgroundArcade::Draw(sf::RenderWindow& window)

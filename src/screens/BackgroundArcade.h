@@ -9,7 +9,9 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace KV
@@ -71,7 +73,18 @@ private:
     // draw the whole sprite.
     std::vector<SparseSprite> mTiles;
     SparseSprite mVignetteTiles;
-    GlowGroup mGlows;
+    GlowGroup mUpperGlows;
+    GlowGroup mLowerGlows;
+    // The glows' places in mLayers when their groups keep them as masks (the one drawn alone
+    // as well keeps its texture and the asset manager's sprite).
+    static constexpr int kGlowPictures = 10;
+    static constexpr int kGlowDrawnAlone = 8;
+    std::array<sf::Sprite, kGlowPictures> mGlowSprites;
+    bool mGlowsMasked = false;
+    static std::string GlowFile(int i);
+    // Decodes the ten glows and hands each group its five; false (no masks kept) without
+    // shaders or when a group cannot keep its glows so.
+    bool KeepGlowsAsMasks();
     // The swaying layer, row by row over its filled texels.
     SwayingSprite mSway;
     float mSwingIntensity = 0.f;

@@ -1,0 +1,127 @@
+// A group of glows kept as masks (each glow's strength in a channel, its colour aside) must add
+// the light the glows' own pictures add. Needs a display (render texture, shaders).
+#include "Effects/GlowGroup.h"
+#include "TestSupport.h"
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+using namespace KV;
+
+namespace
+{
+
+// Light of one colour, strongest at (cx, cy), fading softly to nothing as the art's glows do;
+// fully transparent texels are black, as the art's are.
+sf::Image Glow(sf::Color colour, float cx, float cy)
+{
+    sf::Image image;
+    image.create(90, 60, sf::Color(0, 0, 0, 0));
+    for (unsigned y = 0; y < 60; ++y)
+        for (unsigned x = 0; x < 90; ++x)
+        {
+            const float d = std::hypot((x - cx) / 40.f, (y - cy) / 25.f);
+            const int a = static_cast<int>(std::pow(std::max(0.f, 1.f - d), 2.2f) * 230.f);
+            if (a > 0)
+                image.setPixel(x, y, sf::Color(colour.r, colour.g, colour.b, static_cast<sf::Uint8>(a)));
+        }
+    return image;
+}
+
+// Largest difference of any channel between two pictures.
+int LargestDifference(const sf::Image& a, const sf::Image& b)
+{
+    int largest = 0;
+    const sf::Uint8* pa = a.getPixelsPtr();
+    const sf::Uint8* pb = b.getPixelsPtr();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.getSize().x) * a.getSize().y * 4; ++i)
+        largest = std::max(largest, std::abs(pa[i] - pb[i]));
+    return largest;
+}
+
+} // namespace
+
+TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
+{
+    const sf::Color colours[GlowGroup::kGlows] = {{77, 153, 255}, {153, 77, 255}, {51, 230, 255}, {255, 99, 241},
+                                                  {89, 102, 255}};
+    std::array<sf::Image, GlowGroup::kGlows> pictures;
+    std::array<sf::Texture, GlowGroup::kGlows> textures;
+    std::array<sf::Sprite, GlowGroup::kGlows> sprites;
+    std::array<const sf::Image*, GlowGroup::kGlows> given{};
+    for (int k = 0; k < GlowGroup::kGlows; ++k)
+    {
+        pictures[k] = Glow(colours[k], 20.f + 12.f * k, 15.f + 7.f * k);
+        ASSERT_TRUE(textures[k].loadFromImage(pictures[k]));
+        textures[k].setSmooth(true);
+        sprites[k].setTexture(textures[k]);
+        given[k] = &pictures[k];
+    }
+    GlowGroup fromPictures, fromMasks;
+    if (!fromPictures.Init())
+        GTEST_SKIP() << "no shader support";
+    ASSERT_TRUE(fromMasks.KeepAsMasks(given));
+    EXPECT_TRUE(fromMasks.KeepsMasks());
+
+    const auto render = [&](GlowGroup& group, const std::array<sf::Vector2f, GlowGroup::kGlows>& at)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(160, 120));
+        target.clear(sf::Color(20, 30, 60, 255));
+        std::array<GlowGroup::Glow, GlowGroup::kGlows> glows;
+        for (int k = 0; k < GlowGroup::kGlows; ++k)
+        {
+            sprites[k].setPosition(at[k]);
+            glows[k] = {&sprites[k], 60 + 40 * k};
+        }
+        group.Draw(target, glows);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    // Standing together on whole pixels (the backdrop at rest), and apart by fractions of a
+    // pixel (shaking, each glow by its own share).
+    const std::array<sf::Vector2f, GlowGroup::kGlows> together = {
+        {{30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}}};
+    const std::array<sf::Vector2f, GlowGroup::kGlows> apart = {
+        {{30.4f, 21.7f}, {31.8f, 23.4f}, {33.2f, 25.1f}, {34.6f, 26.8f}, {36.f, 28.5f}}};
+    EXPECT_EQ(test::DifferingPixels(render(fromPictures, together), render(fromMasks, together)), 0);
+    // Apart, filtering mixes a visible texel with a transparent black one at a glow's rim: the
+    // picture's own colour darkens there and a mask's does not, where the light is too faint
+    // for that to show by more than a level.
+    EXPECT_LE(LargestDifference(render(fromPictures, apart), render(fromMasks, apart)), 1);
+    const sf::Image lit = render(fromMasks, apart);
+    EXPECT_NE(lit.getPixel(70, 50), sf::Color(20, 30, 60, 255)) << "the glows add light";
+
+    fromMasks.ReleaseMasks();
+    EXPECT_FALSE(fromMasks.KeepsMasks());
+}
+
+TEST(GlowGroup, KeepsNoMasksForPicturesOfSeveralColoursOrSizes)
+{
+    std::array<sf::Image, GlowGroup::kGlows> pictures;
+    std::array<const sf::Image*, GlowGroup::kGlows> given{};
+    for (int k = 0; k < GlowGroup::kGlows; ++k)
+    {
+        pictures[k] = Glow(sf::Color(200, 100, 50), 40.f, 30.f);
+        given[k] = &pictures[k];
+    }
+    GlowGroup group;
+    if (!group.Init())
+        GTEST_SKIP() << "no shader support";
+    // Within a level of one colour still counts as one colour (the art's rounding).
+    pictures[1].setPixel(40, 30, sf::Color(201, 99, 50, 200));
+    EXPECT_TRUE(group.KeepAsMasks(given));
+
+    pictures[2].setPixel(41, 30, sf::Color(203, 100, 50, 200));
+    EXPECT_FALSE(group.KeepAsMasks(given));
+    EXPECT_FALSE(group.KeepsMasks());
+
+    pictures[2] = Glow(sf::Color(200, 100, 50), 40.f, 30.f);
+    pictures[3].create(91, 60, sf::Color(200, 100, 50, 10));
+    EXPECT_FALSE(group.KeepAsMasks(given));
+}
