@@ -15,28 +15,32 @@ namespace
 {
 // Texture coordinates arrive as window pixels; each glow's own coordinates follow from its
 // top-left corner and size. Outside its picture a glow adds nothing, as its quad would not
-// have covered the pixel.
+// have covered the pixel. Where each of the five glows stands and how strongly it shows is
+// common to every shader below.
+const char* const kGlowUniforms = R"(
+uniform vec2 corner0;
+uniform vec2 corner1;
+uniform vec2 corner2;
+uniform vec2 corner3;
+uniform vec2 corner4;
+uniform float alpha0;
+uniform float alpha1;
+uniform float alpha2;
+uniform float alpha3;
+uniform float alpha4;
+)";
+
 const char* const kGlowShader = R"(
 uniform sampler2D glow0;
 uniform sampler2D glow1;
 uniform sampler2D glow2;
 uniform sampler2D glow3;
 uniform sampler2D glow4;
-uniform vec2 corner0;
-uniform vec2 corner1;
-uniform vec2 corner2;
-uniform vec2 corner3;
-uniform vec2 corner4;
 uniform vec2 size0;
 uniform vec2 size1;
 uniform vec2 size2;
 uniform vec2 size3;
 uniform vec2 size4;
-uniform float alpha0;
-uniform float alpha1;
-uniform float alpha2;
-uniform float alpha3;
-uniform float alpha4;
 
 vec3 glow(sampler2D tex, vec2 corner, vec2 size, float alpha, vec2 p)
 {
@@ -69,20 +73,9 @@ uniform vec3 colour1;
 uniform vec3 colour2;
 uniform vec3 colour3;
 uniform vec3 colour4;
-uniform float alpha0;
-uniform float alpha1;
-uniform float alpha2;
-uniform float alpha3;
-uniform float alpha4;
 )";
 
 const char* const kMaskShader = R"(
-uniform vec2 corner0;
-uniform vec2 corner1;
-uniform vec2 corner2;
-uniform vec2 corner3;
-uniform vec2 corner4;
-
 float strength(sampler2D tex, vec4 pick, vec2 corner, float alpha, vec2 p)
 {
     vec2 uv = (p - corner) / size;
@@ -171,9 +164,12 @@ bool SingleColour(const sf::Image& picture, sf::Glsl::Vec3& colour)
 bool GlowGroup::Init()
 {
     if (!mReady && sf::Shader::isAvailable())
-        mReady = mShader.loadFromMemory(kGlowShader, sf::Shader::Fragment) &&
-                 mMaskShader.loadFromMemory(std::string(kMaskUniforms) + kMaskShader, sf::Shader::Fragment) &&
-                 mTogetherShader.loadFromMemory(std::string(kMaskUniforms) + kTogetherShader, sf::Shader::Fragment);
+    {
+        const std::string glows(kGlowUniforms), masks = glows + kMaskUniforms;
+        mReady = mShader.loadFromMemory(glows + kGlowShader, sf::Shader::Fragment) &&
+                 mMaskShader.loadFromMemory(masks + kMaskShader, sf::Shader::Fragment) &&
+                 mTogetherShader.loadFromMemory(masks + kTogetherShader, sf::Shader::Fragment);
+    }
     return mReady;
 }
 
@@ -238,8 +234,7 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
             }
         return;
     }
-    const sf::Vector2f view = target.getView().getSize();
-    float left = view.x, top = view.y, right = 0.f, bottom = 0.f;
+    std::array<sf::FloatRect, kGlows> lit{};
     for (int k = 0; k < kGlows; ++k)
     {
         const std::string n = std::to_string(k);
@@ -257,22 +252,10 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
         mShader.setUniform("size" + n, size);
         mShader.setUniform("alpha" + n, alpha / 255.f);
         if (alpha > 0)
-        {
-            left = std::min(left, corner.x);
-            top = std::min(top, corner.y);
-            right = std::max(right, corner.x + size.x);
-            bottom = std::max(bottom, corner.y + size.y);
-        }
+            lit[static_cast<size_t>(k)] = sf::FloatRect(corner, size);
     }
-    left = std::max(left, 0.f);
-    top = std::max(top, 0.f);
-    right = std::min(right, view.x);
-    bottom = std::min(bottom, view.y);
-    if (right <= left || bottom <= top)
+    if (!CoverLit(target, lit))
         return;
-    const sf::Vector2f corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    for (size_t i = 0; i < 4; ++i)
-        mQuad[i] = sf::Vertex(corners[i], sf::Color::White, corners[i]);
     // Glows standing on whole pixels are read with nearest filtering: the same texels, a
     // quarter of the reads (see SparseSprite::DrawSharpWhenAligned).
     std::array<sf::Texture*, kGlows> sharpened{};
@@ -299,11 +282,34 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
 namespace KV
 {
 
+bool GlowGroup::CoverLit(const sf::RenderTarget& target, const std::array<sf::FloatRect, kGlows>& lit)
+{
+    const sf::Vector2f view = target.getView().getSize();
+    float left = view.x, top = view.y, right = 0.f, bottom = 0.f;
+    for (const sf::FloatRect& r : lit)
+        if (r.width > 0.f && r.height > 0.f)
+        {
+            left = std::min(left, r.left);
+            top = std::min(top, r.top);
+            right = std::max(right, r.left + r.width);
+            bottom = std::max(bottom, r.top + r.height);
+        }
+    left = std::max(left, 0.f);
+    top = std::max(top, 0.f);
+    right = std::min(right, view.x);
+    bottom = std::min(bottom, view.y);
+    if (right <= left || bottom <= top)
+        return false;
+    const sf::Vector2f corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (size_t i = 0; i < 4; ++i)
+        mQuad[i] = sf::Vertex(corners[i], sf::Color::White, corners[i]);
+    return true;
+}
+
 void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows)
 {
     const sf::Vector2f size(mMasks[0].getSize());
-    const sf::Vector2f view = target.getView().getSize();
-    float left = view.x, top = view.y, right = 0.f, bottom = 0.f;
+    std::array<sf::FloatRect, kGlows> lit{};
     std::array<sf::Vector2f, kGlows> corners{};
     bool together = true;
     for (int k = 0; k < kGlows; ++k)
@@ -312,7 +318,8 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
         const int alpha = g.sprite ? std::max(0, std::min(255, g.alpha)) : 0;
         if (g.sprite)
             corners[k] = g.sprite->getPosition() - g.sprite->getOrigin();
-        together = together && g.sprite && corners[k] == corners[0] && SparseSprite::TexelAligned(g.sprite->getTransform());
+        together = together && g.sprite && corners[k] == corners[0] &&
+                   SparseSprite::TexelAligned(g.sprite->getTransform());
         const std::string n = std::to_string(k);
         mMaskShader.setUniform("corner" + n, corners[k]);
         for (sf::Shader* shader : {&mMaskShader, &mTogetherShader})
@@ -321,22 +328,10 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
             shader->setUniform("alpha" + n, alpha / 255.f);
         }
         if (alpha > 0)
-        {
-            left = std::min(left, corners[k].x);
-            top = std::min(top, corners[k].y);
-            right = std::max(right, corners[k].x + size.x);
-            bottom = std::max(bottom, corners[k].y + size.y);
-        }
+            lit[static_cast<size_t>(k)] = sf::FloatRect(corners[k], size);
     }
-    left = std::max(left, 0.f);
-    top = std::max(top, 0.f);
-    right = std::min(right, view.x);
-    bottom = std::min(bottom, view.y);
-    if (right <= left || bottom <= top)
+    if (!CoverLit(target, lit))
         return;
-    const sf::Vector2f quad[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    for (size_t i = 0; i < 4; ++i)
-        mQuad[i] = sf::Vertex(quad[i], sf::Color::White, quad[i]);
     sf::Shader& shader = together ? mTogetherShader : mMaskShader;
     shader.setUniform("masks0", mMasks[0]);
     shader.setUniform("masks1", mMasks[1]);

@@ -43,6 +43,8 @@ public:
 
 private:
     void DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
+    // Sets the quad over the part of the target the lit glows' areas cover; false when none.
+    bool CoverLit(const sf::RenderTarget& target, const std::array<sf::FloatRect, kGlows>& lit);
 
     sf::Shader mShader;
     // From the masks: every glow where it stands, and all five standing together on whole

@@ -66,8 +66,9 @@ bool TileAtlas::Pack(const TileLayout& layout)
     for (double factor : {1.0, 1.25, 1.5, 2.0, 0.0})
     {
         const int width =
-            factor > 0.0 ? std::min(full, std::max(widest, static_cast<int>(std::ceil(std::sqrt(area) * factor))))
-                         : full;
+            factor > 0.0
+                ? std::min(full, std::max(widest, static_cast<int>(std::ceil(std::sqrt(area) * factor))))
+                : full;
         const int height = Shelve(rects, order, width, shifts);
         if (static_cast<int64_t>(width) * height < best && height <= tallest && width <= tallest)
         {

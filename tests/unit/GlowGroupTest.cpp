@@ -48,8 +48,8 @@ int LargestDifference(const sf::Image& a, const sf::Image& b)
 
 TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
 {
-    const sf::Color colours[GlowGroup::kGlows] = {{77, 153, 255}, {153, 77, 255}, {51, 230, 255}, {255, 99, 241},
-                                                  {89, 102, 255}};
+    const sf::Color colours[GlowGroup::kGlows] = {
+        {77, 153, 255}, {153, 77, 255}, {51, 230, 255}, {255, 99, 241}, {89, 102, 255}};
     std::array<sf::Image, GlowGroup::kGlows> pictures;
     std::array<sf::Texture, GlowGroup::kGlows> textures;
     std::array<sf::Sprite, GlowGroup::kGlows> sprites;
