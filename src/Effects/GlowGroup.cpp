@@ -312,27 +312,29 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
     std::array<sf::FloatRect, kGlows> lit{};
     std::array<sf::Vector2f, kGlows> corners{};
     bool together = true;
-    for (int k = 0; k < kGlows; ++k)
+    for (size_t k = 0; k < kGlows; ++k)
     {
-        const Glow& g = glows[static_cast<size_t>(k)];
-        const int alpha = g.sprite ? std::max(0, std::min(255, g.alpha)) : 0;
-        if (g.sprite)
-            corners[k] = g.sprite->getPosition() - g.sprite->getOrigin();
-        together = together && g.sprite && corners[k] == corners[0] &&
-                   SparseSprite::TexelAligned(g.sprite->getTransform());
+        const sf::Sprite* sprite = glows[k].sprite;
+        if (sprite)
+            corners[k] = sprite->getPosition() - sprite->getOrigin();
+        together = together && sprite && corners[k] == corners[0] &&
+                   SparseSprite::TexelAligned(sprite->getTransform());
+    }
+    // Only the shader that draws is given the glows.
+    sf::Shader& shader = together ? mTogetherShader : mMaskShader;
+    for (size_t k = 0; k < kGlows; ++k)
+    {
+        const int alpha = glows[k].sprite ? std::max(0, std::min(255, glows[k].alpha)) : 0;
         const std::string n = std::to_string(k);
-        mMaskShader.setUniform("corner" + n, corners[k]);
-        for (sf::Shader* shader : {&mMaskShader, &mTogetherShader})
-        {
-            shader->setUniform("colour" + n, mColours[static_cast<size_t>(k)]);
-            shader->setUniform("alpha" + n, alpha / 255.f);
-        }
+        if (!together)
+            shader.setUniform("corner" + n, corners[k]);
+        shader.setUniform("colour" + n, mColours[k]);
+        shader.setUniform("alpha" + n, alpha / 255.f);
         if (alpha > 0)
-            lit[static_cast<size_t>(k)] = sf::FloatRect(corners[k], size);
+            lit[k] = sf::FloatRect(corners[k], size);
     }
     if (!CoverLit(target, lit))
         return;
-    sf::Shader& shader = together ? mTogetherShader : mMaskShader;
     shader.setUniform("masks0", mMasks[0]);
     shader.setUniform("masks1", mMasks[1]);
     shader.setUniform("size", size);

@@ -89,12 +89,9 @@ TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsign
 
 void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
 {
-    mVertices.clear();
-    mMerged.clear();
-    mBuilt = false;
-    if (mask.Empty() || tile == 0)
-        return;
-    Build(TileLayout::FromMask(mask, tile, marginX, marginY));
+    // Without tiles to cut (tile size 0) nothing is built and the sprite is drawn whole; an
+    // empty mask gives an empty layout, which builds nothing either.
+    Build(tile > 0 ? TileLayout::FromMask(mask, tile, marginX, marginY) : TileLayout());
 }
 
 void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts)

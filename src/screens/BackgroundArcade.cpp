@@ -58,8 +58,9 @@ void BackgroundArcade::LoadContent()
         {"bg_ar_raster", "bg_ar_raster.png", false, 47.5f, 40.f},
     };
     // The glows: the five upper ones hang from their top-left corner, the lower ones from
-    // their top-right. Kept as masks by their groups, they need no textures, but for the one
-    // also drawn on its own (scaled up, under the sparks).
+    // their top-right. The five upper and the five lower glows are each summed in one pass
+    // (making the groups ready for it); kept as masks by their groups, they need no textures,
+    // but for the one also drawn on its own (scaled up, under the sparks).
     mGlowsMasked = KeepGlowsAsMasks();
     for (int i = 1; i <= kGlowPictures; ++i)
     {
@@ -110,10 +111,6 @@ void BackgroundArcade::LoadContent()
     }
     if (pictures[1]->mLoaded)
         mSway.Build(pictures[1]->mMask);
-
-    // The five upper and the five lower glows are each summed in one pass.
-    mUpperGlows.Init();
-    mLowerGlows.Init();
 
     // The sway is drawn as shifted rows (see SwayingSprite), which give what this shader gives;
     // the shader draws it where the rows could not be made.
