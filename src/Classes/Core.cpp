@@ -382,18 +382,12 @@ void Core::Quit(int32_t code)
     mRunning = false;
 }
 
-void Core::ApplyScreenShader(sf::Shader* shader)
+void Core::ApplyScreenShader(sf::Shader* shader, unsigned int reach)
 {
     assert(shader != NULL && "Core::ApplyScreenShader() Shader given is null");
-    // The copy of the frame is made when a post effect first needs it (4 MB at 1280 x 800,
-    // which the menus never use) and given back when the gameplay screen goes.
-    const sf::Vector2u size = mWindow.getSize();
-    if (mScreenCopy.getSize() != size && !mScreenCopy.create(size.x, size.y))
-        return;
-    mScreenCopy.update(mWindow);
-    sf::Sprite copy(mScreenCopy);
-    copy.setPosition(0.f, 0.f);
-    mWindow.draw(copy, sf::RenderStates(shader));
+    // The copies are made when a post effect first needs them (1.3 MB at 1280 x 800, which
+    // the menus never use) and given back when the gameplay screen goes.
+    mScreenPass.Apply(mWindow, *shader, reach);
 }
 
 void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
@@ -408,8 +402,8 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
     mWindow.setMouseCursorVisible(false);
-    // A copy of the old size is of no use; the next post effect makes one of the new size.
-    mScreenCopy = sf::Texture();
+    // Copies of the old width are of no use; the next post effect makes them anew.
+    mScreenPass.Release();
     mWindow.clear(sf::Color(0, 0, 0, 255));
     mWindow.display();
     if (mScreenManager)

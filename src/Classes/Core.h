@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Log.h"
+#include "Effects/BandedScreenPass.h"
 #include "Interfaces/MessageCode.h"
 
 #include <SFML/Graphics.hpp>
@@ -44,9 +45,11 @@ public:
 
     int32_t Run();
     void Quit(int32_t code);
-    void ApplyScreenShader(sf::Shader* shader);
-    // Frees the frame copy the post effects use (made again when next needed).
-    void ReleaseScreenCopy() { mScreenCopy = sf::Texture(); }
+    // Draws a post-effect shader over the frame from a copy of it (see BandedScreenPass);
+    // `reach`: the most rows away from its own that the shader reads for a pixel.
+    void ApplyScreenShader(sf::Shader* shader, unsigned int reach);
+    // Frees what the post effects copy the frame into (made again when next needed).
+    void ReleaseScreenCopy() { mScreenPass.Release(); }
     // Under a software renderer: makes the renderer let go of pictures released just before,
     // so that a screen switch does not hold the old screen's pictures and the new one's at
     // once. Call it between releasing the one set and decoding the other. Nothing on a GPU.
@@ -104,7 +107,7 @@ public:
     sf::ContextSettings mContextSettings;
     uint32_t mWindowStyle;
     int32_t mExitCode;
-    sf::Texture mScreenCopy;
+    BandedScreenPass mScreenPass;
     Log mLog;
     int32_t mFrameSleepMs;
     int32_t mUpdatesPerSecond;

@@ -83,6 +83,7 @@ void GameMain::LoadContent()
         mColorSplitShader->mAsset->setUniform("offsetAmount", 0.f);
         for (const char* name : {"or1", "or2", "or3"})
             mColorSplitShader->mAsset->setUniform(name, sf::Glsl::Vec2(0.f, 0.f));
+        mColorSplitShader->mAsset->setUniform("frameToBand", sf::Glsl::Vec2(1.f, 1.f));
     }
     if (mColorizeShader->mLoaded)
         mColorizeShader->mAsset->setUniform("intensity", 1.f);
@@ -369,7 +370,7 @@ void GameMain::Update()
             system->mKeepOneIn = still ? 4 : 1;
     HandleBoardEvents();
     HintStep();
-    mSplitAmount = still ? 0.f : std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * 1.9f, 0.f);
+    mSplitAmount = still ? 0.f : std::max(std::sin(std::min(mBoard->mSplitPhase, kPi)) * kSplitPeak, 0.f);
     if (mColorSplitShader && mColorSplitShader->mLoaded)
     {
         sf::Shader& split = *mColorSplitShader->mAsset;

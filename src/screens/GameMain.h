@@ -106,6 +106,8 @@ public:
     // The Puzzle hint's budgets: what the solver may simulate and how long the player waits.
     static constexpr long kHintPositions = 250000;
     static constexpr int kHintMilliseconds = 10000;
+    // The colour split's amount at the flash's peak.
+    static constexpr float kSplitPeak = 1.9f;
     // The well's generator: seeded from the clock at load, so every game differs; a seed set
     // here followed by RestartLevel replays a game exactly.
     std::mt19937 mRandom;

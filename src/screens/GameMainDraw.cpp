@@ -191,7 +191,14 @@ bool GameMain::SplitVisible() const
 void GameMain::DrawPostEffects(sf::RenderWindow& window)
 {
     if (SplitVisible() && mColorSplitShader && mColorSplitShader->mLoaded)
-        mCore->ApplyScreenShader(mColorSplitShader->mAsset.get());
+    {
+        // The farthest any split reads: offsets up to 0.1, amount up to 1.9, times 0.1 of the
+        // frame's height (a row more for where a shift lands between rows). Fixed, so the pass
+        // keeps its textures from one flash to the next.
+        const float height = static_cast<float>(window.getSize().y);
+        const auto reach = static_cast<unsigned int>(std::ceil(0.1f * kSplitPeak * 0.1f * height)) + 1;
+        mCore->ApplyScreenShader(mColorSplitShader->mAsset.get(), reach);
+    }
     if (mBoard->mResult == 2)
     {
         // The darken shader at phase 0.7 scales every colour by 0.7: a black veil at 30 %

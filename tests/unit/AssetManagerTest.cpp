@@ -5,6 +5,7 @@
 #include "Assets/ShaderPakKey.h"
 #include "Classes/ConfigManager.h"
 #include "Classes/Core.h"
+#include "Effects/BandedScreenPass.h"
 #include "Effects/SparseSprite.h"
 #include "PakReaderTestPack.h"
 #include "Platform/Platform.h"
@@ -14,8 +15,10 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 using namespace KV;
@@ -563,6 +566,7 @@ TEST_F(ShaderFixture, ColorSplitMovesEachChannelByItsOwnOffset)
     split->setUniform("or2", sf::Glsl::Vec2(0.f, 0.f));
     split->setUniform("or3", sf::Glsl::Vec2(-0.1f, 0.f));
     split->setUniform("offsetAmount", 0.f);
+    split->setUniform("frameToBand", sf::Glsl::Vec2(1.f, 1.f));
     EXPECT_TRUE(Near(Render(source, split).getPixel(49, 1), sf::Color::White));
     EXPECT_TRUE(Near(Render(source, split).getPixel(50, 1), sf::Color::Black));
 
@@ -572,6 +576,62 @@ TEST_F(ShaderFixture, ColorSplitMovesEachChannelByItsOwnOffset)
     EXPECT_TRUE(Near(out.getPixel(49, 1), sf::Color(0, 255, 255, 255), 40));
     EXPECT_TRUE(Near(out.getPixel(50, 1), sf::Color(0, 0, 255, 255), 40));
     EXPECT_TRUE(Near(out.getPixel(20, 1), sf::Color::White));
+}
+
+TEST_F(ShaderFixture, ColorSplitOverBandsReadsTheFrameAsItWas)
+{
+    // A frame of noise, split with every channel shifted up or down as well as sideways, through
+    // bands of several heights (one band of the whole frame among them); each must give what
+    // the shader reads from one copy of the whole frame: nearest texels, clamped at the edges,
+    // shifts counted from the frame's bottom as GL counts them.
+    const unsigned w = 120, h = 150;
+    sf::Image noise;
+    noise.create(w, h);
+    std::mt19937 random(7);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            noise.setPixel(x, y, sf::Color(random() % 256, random() % 256, random() % 256));
+    sf::Texture picture;
+    ASSERT_TRUE(picture.loadFromImage(noise));
+    // Shifts of 0.19 x offset of the frame; none lands near half a pixel.
+    const sf::Vector2f offsets[3] = {{0.05f, 0.1f}, {-0.1f, -0.08f}, {0.f, 0.1f}};
+    sf::Shader* split = assets->LoadShader("s", "colorSplit.fx")->mAsset.get();
+    split->setUniform("offsetAmount", 1.9f);
+    split->setUniform("or1", sf::Glsl::Vec2(offsets[0]));
+    split->setUniform("or2", sf::Glsl::Vec2(offsets[1]));
+    split->setUniform("or3", sf::Glsl::Vec2(offsets[2]));
+    const unsigned reach = static_cast<unsigned>(std::ceil(0.1f * 0.19f * h)) + 1;
+
+    const auto source = [&](int channel, unsigned x, unsigned y)
+    {
+        const float s = 0.19f;
+        const int sx = static_cast<int>(std::floor(x + 0.5f + offsets[channel].x * s * w));
+        const int up = static_cast<int>(std::floor((h - 1 - y) + 0.5f + offsets[channel].y * s * h));
+        return sf::Vector2u(std::clamp(sx, 0, int(w) - 1), h - 1 - std::clamp(up, 0, int(h) - 1));
+    };
+    for (unsigned rows : {2u, 7u, 16u, 96u})
+    {
+        sf::RenderTexture frame;
+        ASSERT_TRUE(frame.create(w, h));
+        frame.draw(sf::Sprite(picture), sf::RenderStates(sf::BlendNone));
+        BandedScreenPass pass(rows);
+        ASSERT_TRUE(pass.Apply(frame, *split, reach));
+        frame.display();
+        const sf::Image out = frame.getTexture().copyToImage();
+        int wrong = 0;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x)
+            {
+                const sf::Color expected(noise.getPixel(source(0, x, y).x, source(0, x, y).y).r,
+                                         noise.getPixel(source(1, x, y).x, source(1, x, y).y).g,
+                                         noise.getPixel(source(2, x, y).x, source(2, x, y).y).b);
+                if (out.getPixel(x, y) != expected && wrong++ < 3)
+                    ADD_FAILURE() << "bands of " << rows << ": pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0) << "bands of " << rows;
+        if (rows * 4 < h)
+            EXPECT_LT(pass.HeldBytes(), std::size_t(w) * h * 4) << "bands of " << rows;
+    }
 }
 
 TEST_F(ShaderFixture, SwingerSwaysTheTopAndKeepsTheBottomRooted)

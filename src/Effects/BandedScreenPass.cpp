@@ -1,0 +1,110 @@
+#include "Effects/BandedScreenPass.h"
+
+#include <SFML/OpenGL.hpp>
+
+#include <algorithm>
+
+namespace KV
+{
+
+namespace
+{
+
+// Looked up at run time like the rest of our few direct GL calls, so the game needs no GL
+// library of its own at link time.
+struct GlCopy
+{
+    using GetIntegerv = void (*)(GLenum, GLint*);
+    using BindTexture = void (*)(GLenum, GLuint);
+    using CopyTexSubImage2D = void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
+
+    GetIntegerv getIntegerv = reinterpret_cast<GetIntegerv>(sf::Context::getFunction("glGetIntegerv"));
+    BindTexture bindTexture = reinterpret_cast<BindTexture>(sf::Context::getFunction("glBindTexture"));
+    CopyTexSubImage2D copyTexSubImage2D =
+        reinterpret_cast<CopyTexSubImage2D>(sf::Context::getFunction("glCopyTexSubImage2D"));
+
+    bool Usable() const { return getIntegerv && bindTexture && copyTexSubImage2D; }
+};
+
+} // namespace
+
+bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsigned int reach)
+{
+    const sf::Vector2u size = target.getSize();
+    if (size.x == 0 || size.y == 0)
+        return false;
+    // A band's reach must stay within the bands next to it: the one above is redrawn only
+    // after this band has been copied, the one below after it.
+    const unsigned int rows = std::max(mBandRows, reach);
+    const unsigned int textureRows = std::min(size.y, rows + 2 * reach);
+    for (sf::Texture& band : mBands)
+        if (band.getSize() != sf::Vector2u(size.x, textureRows) && !band.create(size.x, textureRows))
+            return false;
+    if (!target.setActive(true))
+        return false;
+    static const GlCopy gl;
+    if (!gl.Usable())
+        return false;
+
+    struct Copied
+    {
+        unsigned int top, bottom, lowest; // the band's own rows, and the copy's last row + 1
+        unsigned int offset;              // the texture row the copy starts at, counted as GL does
+    };
+    const unsigned int count = (size.y + rows - 1) / rows;
+    std::array<Copied, 2> copied{};
+    const auto copy = [&](unsigned int i)
+    {
+        Copied& c = copied[i % 2];
+        c.top = i * rows;
+        c.bottom = std::min(size.y, c.top + rows);
+        const unsigned int first = c.top > reach ? c.top - reach : 0;
+        c.lowest = std::min(size.y, c.bottom + reach);
+        const unsigned int n = c.lowest - first;
+        // GL counts rows from the frame's bottom. Reads past the frame's top row or bottom row
+        // must clamp to it as they would in a copy of the whole frame: the copy that holds the
+        // top row goes at the texture's top, any other at its bottom.
+        c.offset = first == 0 ? textureRows - n : 0;
+        GLint bound = 0;
+        gl.getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        gl.bindTexture(GL_TEXTURE_2D, mBands[i % 2].getNativeHandle());
+        gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(c.offset), 0,
+                             static_cast<GLint>(size.y - c.lowest), static_cast<GLsizei>(size.x),
+                             static_cast<GLsizei>(n));
+        gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    };
+
+    shader.setUniform("frameToBand",
+                      sf::Glsl::Vec2(1.f, static_cast<float>(size.y) / static_cast<float>(textureRows)));
+    copy(0);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (i + 1 < count)
+            copy(i + 1);
+        const Copied& c = copied[i % 2];
+        // Window row y sits at texture row lowest - 1 - y + offset (the copy is upside down): a
+        // rectangle of negative height turns it the right way up.
+        sf::Sprite band(mBands[i % 2],
+                        sf::IntRect(0, static_cast<int>(c.lowest - c.top + c.offset),
+                                    static_cast<int>(size.x), -static_cast<int>(c.bottom - c.top)));
+        band.setPosition(0.f, static_cast<float>(c.top));
+        target.draw(band, sf::RenderStates(&shader));
+    }
+    return true;
+}
+
+void BandedScreenPass::Release()
+{
+    for (sf::Texture& band : mBands)
+        band = sf::Texture();
+}
+
+std::size_t BandedScreenPass::HeldBytes() const
+{
+    std::size_t bytes = 0;
+    for (const sf::Texture& band : mBands)
+        bytes += static_cast<std::size_t>(band.getSize().x) * band.getSize().y * 4;
+    return bytes;
+}
+
+} // namespace KV
