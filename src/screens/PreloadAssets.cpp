@@ -273,6 +273,9 @@ void PreloadAssets::OnDeactivate()
 {
     // Whoever takes the preload off the screen gets everything loaded.
     FinishLoading();
+    // The loading picture is never shown again.
+    mLoadingPicture = nullptr;
+    mAssetManager->ReleaseTextures({"tex_loading_text"});
 }
 
 void PreloadAssets::Draw(sf::RenderWindow& window)
