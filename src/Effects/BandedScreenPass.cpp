@@ -33,8 +33,8 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
     const sf::Vector2u size = target.getSize();
     if (size.x == 0 || size.y == 0)
         return false;
-    // A band's reach must stay within the bands next to it: the one above is redrawn only
-    // after this band has been copied, the one below after it.
+    // A band is copied once the band two above it has been redrawn: what it reads upwards
+    // must lie within the band just above, so no band is shorter than the reach.
     const unsigned int rows = std::max(mBandRows, reach);
     const unsigned int textureRows = std::min(size.y, rows + 2 * reach);
     for (sf::Texture& band : mBands)

@@ -79,6 +79,8 @@ private:
     // as well keeps its texture and the asset manager's sprite).
     static constexpr int kGlowPictures = 10;
     static constexpr int kGlowDrawnAlone = 8;
+    // Its tiles, from its picture, when it is drawn from the lower group's masks.
+    SparseSprite mAloneGlowTiles;
     std::array<sf::Sprite, kGlowPictures> mGlowSprites;
     bool mGlowsMasked = false;
     static std::string GlowFile(int i);
