@@ -75,11 +75,11 @@ private:
     SparseSprite mVignetteTiles;
     GlowGroup mUpperGlows;
     GlowGroup mLowerGlows;
-    // The glows' places in mLayers when their groups keep them as masks (the one drawn alone
-    // as well keeps its texture and the asset manager's sprite).
+    // The sprites that stand for the glows in mLayers when their groups keep them as masks:
+    // no texture of their own, but for the one also drawn alone (scaled up), which is given
+    // the mask texture that holds it and drawn through its tiles (found in its picture).
     static constexpr int kGlowPictures = 10;
     static constexpr int kGlowDrawnAlone = 8;
-    // Its tiles, from its picture, when it is drawn from the lower group's masks.
     SparseSprite mAloneGlowTiles;
     std::array<sf::Sprite, kGlowPictures> mGlowSprites;
     bool mGlowsMasked = false;
