@@ -115,19 +115,6 @@ void main()
 }
 )";
 
-// One glow from its mask texture: its strength, picked from the channel that holds it, as the
-// alpha of its colour; the sprite's colour (its alpha) scales it as it scaled the picture.
-const char* const kAloneShader = R"(
-uniform sampler2D texture;
-uniform vec4 pick;
-uniform vec3 colour;
-
-void main()
-{
-    gl_FragColor = vec4(colour, dot(texture2D(texture, gl_TexCoord[0].xy), pick)) * gl_Color;
-}
-)";
-
 // The colour of a picture that is light of one colour: the colour most of its visible texels
 // have, when every visible texel is within one level of it; false otherwise.
 bool SingleColour(const sf::Image& picture, sf::Glsl::Vec3& colour)
@@ -181,8 +168,7 @@ bool GlowGroup::Init()
         const std::string glows(kGlowUniforms), masks = glows + kMaskUniforms;
         mReady = mShader.loadFromMemory(glows + kGlowShader, sf::Shader::Fragment) &&
                  mMaskShader.loadFromMemory(masks + kMaskShader, sf::Shader::Fragment) &&
-                 mTogetherShader.loadFromMemory(masks + kTogetherShader, sf::Shader::Fragment) &&
-                 mAloneShader.loadFromMemory(kAloneShader, sf::Shader::Fragment);
+                 mTogetherShader.loadFromMemory(masks + kTogetherShader, sf::Shader::Fragment);
     }
     return mReady;
 }
@@ -220,23 +206,6 @@ bool GlowGroup::KeepAsMasks(const std::array<const sf::Image*, kGlows>& pictures
     }
     mColours = colours;
     mMasked = true;
-    return true;
-}
-
-bool GlowGroup::DrawAloneWith(int k, const sf::Texture*& mask, sf::RenderStates& states)
-{
-    if (!mMasked || k < 0 || k >= kGlows)
-        return false;
-    mask = &mMasks[k < 4 ? 0 : 1];
-    // Glows 0 to 3 fill the first texture's channels, glow 4 the second's red one.
-    const int channel = k % 4;
-    const auto on = [channel](int c) { return channel == c ? 1.f : 0.f; };
-    const sf::Glsl::Vec4 pick(on(0), on(1), on(2), on(3));
-    mAloneShader.setUniform("texture", sf::Shader::CurrentTexture);
-    mAloneShader.setUniform("pick", pick);
-    mAloneShader.setUniform("colour", mColours[static_cast<size_t>(k)]);
-    states = sf::RenderStates(sf::BlendAdd);
-    states.shader = &mAloneShader;
     return true;
 }
 

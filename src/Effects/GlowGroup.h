@@ -41,12 +41,6 @@ public:
     bool KeepsMasks() const { return mMasked; }
     void Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
 
-    // One glow drawn on its own (scaled, say) from the masks: the texture that holds glow `k`,
-    // for the glow's sprite, and the states to draw the sprite or its tiles with (additive,
-    // through a shader that turns the strength into the glow's colour; the sprite's colour
-    // carries the alpha as before). False when the group keeps no masks.
-    bool DrawAloneWith(int k, const sf::Texture*& mask, sf::RenderStates& states);
-
 private:
     void DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
     // Sets the quad over the part of the target the lit glows' areas cover; false when none.
@@ -57,7 +51,6 @@ private:
     // pixels (one read of each mask texture).
     sf::Shader mMaskShader;
     sf::Shader mTogetherShader;
-    sf::Shader mAloneShader;
     std::array<sf::Texture, 2> mMasks;
     std::array<sf::Glsl::Vec3, kGlows> mColours{};
     sf::VertexArray mQuad{sf::TriangleStrip, 4};

@@ -60,14 +60,14 @@ void BackgroundArcade::LoadContent()
     // The glows: the five upper ones hang from their top-left corner, the lower ones from
     // their top-right. The five upper and the five lower glows are each summed in one pass
     // (making the groups ready for it); kept as masks by their groups, they need no textures,
-    // the one also drawn on its own (scaled up, under the sparks) included.
+    // but for the one also drawn on its own (scaled up, under the sparks).
     mGlowsMasked = KeepGlowsAsMasks();
     for (int i = 1; i <= kGlowPictures; ++i)
     {
         const std::string name = GlowFile(i);
         const float ox = i <= 5 ? 0.f : 595.f;
         mGlowSprites[static_cast<size_t>(i - 1)].setOrigin(ox, 0.f);
-        layers.push_back({mGlowsMasked ? "" : name, name, true, ox, 0.f});
+        layers.push_back({mGlowsMasked && i != kGlowDrawnAlone ? "" : name, name, true, ox, 0.f});
     }
     std::vector<std::string> files;
     for (const LayerInfo& l : layers)
@@ -88,8 +88,7 @@ void BackgroundArcade::LoadContent()
         }
         // Only the front layer is drawn through nothing but its tiles: the swaying layer is
         // read by its rows, the glows by their shader, and the far layer is filled everywhere.
-        const TextureStorage storage =
-            l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
+        const TextureStorage storage = l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
         pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth, storage));
         sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
@@ -180,20 +179,13 @@ bool BackgroundArcade::KeepGlowsAsMasks()
                 const int i = group * GlowGroup::kGlows + static_cast<int>(k) + 1;
                 sf::Image& picture = pictures[k];
                 given[k] = mAssetManager->DecodePicture(GlowFile(i), picture) ? &picture : nullptr;
-                // The glow's size, for its sprite (which has no texture of its own).
+                // The glow's size, for its sprite (which has no texture).
                 mGlowSprites[static_cast<size_t>(i - 1)].setTextureRect(sf::IntRect(
                     0, 0, static_cast<int>(picture.getSize().x), static_cast<int>(picture.getSize().y)));
-                if (i == kGlowDrawnAlone && given[k])
-                    mAloneGlowTiles.Build(AlphaMask(picture), 32, 1, 1);
             }
             kept = (group == 0 ? mUpperGlows : mLowerGlows).KeepAsMasks(given);
         }
     }
-    // The glow drawn on its own reads the lower group's mask that holds it.
-    const sf::Texture* mask = nullptr;
-    sf::RenderStates states;
-    if (kept && mLowerGlows.DrawAloneWith(kGlowDrawnAlone - GlowGroup::kGlows - 1, mask, states))
-        mGlowSprites[kGlowDrawnAlone - 1].setTexture(*mask);
     mAssetManager->EndPrefetch();
     if (!kept)
     {
@@ -445,23 +437,12 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
 
     if (!farCached)
         DrawGlowGroups(target, t, s, w);
-    sf::Sprite& alone = *mLayers[14];
-    alone.setScale(1.6f, 1.6f);
-    const sf::Vector2f aloneAt(w + 40.f + 1.2f * s.x +
-                                   static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),
-                               640.f + 1.2f * s.y);
-    const int aloneAlpha = static_cast<int>((std::sin((t + 2.5) / 13) * 0.5 + 0.5) * 75 + 25);
-    const sf::Texture* mask = nullptr;
-    sf::RenderStates fromMask;
-    if (mGlowsMasked && mLowerGlows.DrawAloneWith(kGlowDrawnAlone - GlowGroup::kGlows - 1, mask, fromMask))
-    {
-        alone.setPosition(aloneAt);
-        alone.setColor(sf::Color(255, 255, 255, Alpha(aloneAlpha)));
-        mAloneGlowTiles.Draw(target, alone, fromMask);
-    }
-    else
-        DrawLayer(target, 14, aloneAt, aloneAlpha, sf::BlendAdd);
-    alone.setScale(1.f, 1.f);
+    mLayers[14]->setScale(1.6f, 1.6f);
+    DrawLayer(target, 14,
+              sf::Vector2f(w + 40.f + 1.2f * s.x + static_cast<float>((std::cos(t / 20) * 0.5 + 0.5) * 200.0),
+                           640.f + 1.2f * s.y),
+              static_cast<int>((std::sin((t + 2.5) / 13) * 0.5 + 0.5) * 75 + 25), sf::BlendAdd);
+    mLayers[14]->setScale(1.f, 1.f);
 
     if (mSparkSystem && !mStill)
         mSparkSystem->DrawInto(target);

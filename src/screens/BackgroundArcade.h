@@ -75,12 +75,10 @@ private:
     SparseSprite mVignetteTiles;
     GlowGroup mUpperGlows;
     GlowGroup mLowerGlows;
-    // The sprites that stand for the glows in mLayers when their groups keep them as masks:
-    // no texture of their own, but for the one also drawn alone (scaled up), which is given
-    // the mask texture that holds it and drawn through its tiles (found in its picture).
+    // The glows' places in mLayers when their groups keep them as masks (the one drawn alone
+    // as well keeps its texture and the asset manager's sprite).
     static constexpr int kGlowPictures = 10;
     static constexpr int kGlowDrawnAlone = 8;
-    SparseSprite mAloneGlowTiles;
     std::array<sf::Sprite, kGlowPictures> mGlowSprites;
     bool mGlowsMasked = false;
     static std::string GlowFile(int i);

@@ -101,58 +101,6 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
     EXPECT_FALSE(fromMasks.KeepsMasks());
 }
 
-TEST(GlowGroup, AGlowDrawnAloneFromItsMaskAddsWhatItsPictureAdds)
-{
-    // Each glow scaled up, moved by fractions of a pixel and dimmed by its sprite's alpha, as
-    // the backdrop draws one glow on its own: from its mask it must add what its picture adds.
-    const sf::Color colours[GlowGroup::kGlows] = {
-        {77, 153, 255}, {153, 77, 255}, {51, 230, 255}, {255, 99, 241}, {89, 102, 255}};
-    std::array<sf::Image, GlowGroup::kGlows> pictures;
-    std::array<const sf::Image*, GlowGroup::kGlows> given{};
-    for (int k = 0; k < GlowGroup::kGlows; ++k)
-    {
-        pictures[k] = Glow(colours[k], 20.f + 12.f * k, 15.f + 7.f * k);
-        given[k] = &pictures[k];
-    }
-    GlowGroup group;
-    if (!group.Init())
-        GTEST_SKIP() << "no shader support";
-    ASSERT_TRUE(group.KeepAsMasks(given));
-    for (int k = 0; k < GlowGroup::kGlows; ++k)
-    {
-        sf::Texture picture;
-        ASSERT_TRUE(picture.loadFromImage(pictures[k]));
-        picture.setSmooth(true);
-        const auto render = [&](const sf::Texture& texture, const sf::RenderStates& states)
-        {
-            sf::Sprite sprite(texture);
-            sprite.setScale(1.6f, 1.6f);
-            sprite.setPosition(7.3f, 4.6f);
-            sprite.setColor(sf::Color(255, 255, 255, 130));
-            sf::RenderTexture target;
-            EXPECT_TRUE(target.create(160, 110));
-            target.clear(sf::Color(20, 30, 60, 255));
-            target.draw(sprite, states);
-            target.display();
-            return target.getTexture().copyToImage();
-        };
-        const sf::Texture* mask = nullptr;
-        sf::RenderStates fromMask;
-        ASSERT_TRUE(group.DrawAloneWith(k, mask, fromMask));
-        ASSERT_TRUE(mask);
-        const sf::Image expected = render(picture, sf::RenderStates(sf::BlendAdd));
-        // Within a level: at a rim the picture's filtering mixes in transparent black texels.
-        EXPECT_LE(LargestDifference(expected, render(*mask, fromMask)), 1) << "glow " << k;
-        sf::Image unlit;
-        unlit.create(160, 110, sf::Color(20, 30, 60, 255));
-        EXPECT_GT(test::DifferingPixels(expected, unlit), 1000) << "glow " << k << " adds light";
-    }
-    group.ReleaseMasks();
-    const sf::Texture* mask = nullptr;
-    sf::RenderStates states;
-    EXPECT_FALSE(group.DrawAloneWith(2, mask, states));
-}
-
 TEST(GlowGroup, KeepsNoMasksForPicturesOfSeveralColoursOrSizes)
 {
     std::array<sf::Image, GlowGroup::kGlows> pictures;
