@@ -193,3 +193,77 @@ TEST(BandCache, WithoutAStepEveryChangeRedrawsOneBandARefreshInTurn)
     ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
     EXPECT_EQ(cache.BandsDrawnLastRefresh(), 0u);
 }
+
+TEST(BandCache, ReplacesTheWindowsFrameWithExactlyItsPicture)
+{
+    // The frame is replaced by a straight copy where the window shows the picture pixel for
+    // pixel, and by the picture drawn through the view otherwise: either way exactly what
+    // drawing the cached texture as an unblended sprite gives, rows the right way up.
+    sf::RenderWindow window(sf::VideoMode(96, 64), "band cache", sf::Style::None);
+    sf::Image noise;
+    noise.create(96, 64);
+    unsigned seed = 7;
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 96; ++x)
+        {
+            seed = seed * 1103515245u + 12345u;
+            noise.setPixel(x, y, sf::Color(seed >> 24, seed >> 16, seed >> 8));
+        }
+    sf::Texture picture;
+    ASSERT_TRUE(picture.loadFromImage(noise));
+    BandCache cache;
+    cache.Configure(3, 0.f, 1);
+    ASSERT_TRUE(cache.Refresh({96, 64}, 0.f, 1.f,
+                              [&](sf::RenderTarget& target)
+                              { target.draw(sf::Sprite(picture), sf::RenderStates(sf::BlendNone)); }));
+
+    const auto frame = [&]
+    {
+        sf::Texture grab;
+        grab.create(96, 64);
+        grab.update(window);
+        return grab.copyToImage();
+    };
+    const auto replaced = [&]
+    {
+        window.clear(sf::Color::Red);
+        cache.ReplaceFrame(window);
+        return frame();
+    };
+    const auto drawn = [&]
+    {
+        window.clear(sf::Color::Red);
+        window.draw(sf::Sprite(*cache.Texture()), sf::RenderStates(sf::BlendNone));
+        return frame();
+    };
+
+    const sf::Image copied = replaced();
+    EXPECT_EQ(test::DifferingPixels(copied, drawn()), 0);
+    EXPECT_NE(copied.getPixel(0, 0), sf::Color::Red);
+    EXPECT_NE(copied.getPixel(95, 63), sf::Color::Red);
+
+    // Drawing goes on as before after the copy: into the frame, and into a render texture.
+    window.clear(sf::Color::Red);
+    cache.ReplaceFrame(window);
+    sf::RectangleShape mark({10.f, 10.f});
+    mark.setFillColor(sf::Color::Green);
+    mark.setPosition(40.f, 20.f);
+    window.draw(mark);
+    EXPECT_EQ(test::DifferingPixels(frame(), copied), 100);
+    cache.Invalidate();
+    ASSERT_TRUE(cache.Refresh({96, 64}, 1.f, 1.f,
+                              [&](sf::RenderTarget& target)
+                              {
+                                  target.draw(sf::Sprite(picture), sf::RenderStates(sf::BlendNone));
+                                  target.draw(mark);
+                              }));
+    EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), noise), 100);
+
+    // A zoomed view: the picture goes through the view, as a sprite would.
+    sf::View zoomed = window.getDefaultView();
+    zoomed.zoom(0.5f);
+    window.setView(zoomed);
+    const sf::Image throughView = replaced();
+    EXPECT_EQ(test::DifferingPixels(throughView, drawn()), 0);
+    EXPECT_GT(test::DifferingPixels(throughView, copied), 1000);
+}
