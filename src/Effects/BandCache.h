@@ -40,11 +40,6 @@ public:
     void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
 
     const sf::Texture* Texture() const;
-    // Puts the cached picture in place of the window's whole frame (the picture is opaque).
-    // Where the window shows it pixel for pixel (same size, default view) its pixels are
-    // copied straight into the frame, which a software renderer does more cheaply than
-    // drawing them as a sprite; otherwise it is drawn unblended through the window's view.
-    void ReplaceFrame(sf::RenderWindow& window) const;
     // Frees the texture (the screen is hidden); the next Refresh fills it anew.
     void Release();
     // Makes every band stale: the next Refresh draws them all (an input jumped).

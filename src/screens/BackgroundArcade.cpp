@@ -372,7 +372,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
         {
             // The far layer covers the window, so the composed picture simply replaces the frame.
-            mWholeCache.ReplaceFrame(window);
+            window.draw(sf::Sprite(*mWholeCache.Texture()), sf::RenderStates(sf::BlendNone));
             return;
         }
     }
@@ -389,7 +389,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const bool farCached = !shaking && GlowsClearOfCurvyRow(size) &&
                            mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
     if (farCached)
-        mFarCache.ReplaceFrame(window);
+        window.draw(sf::Sprite(*mFarCache.Texture()), sf::RenderStates(sf::BlendNone));
     DrawScene(window, farCached);
 }
 
