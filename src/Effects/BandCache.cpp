@@ -96,11 +96,26 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
     return true;
 }
 
+void BandCache::BandRows(unsigned int band, unsigned int& top, unsigned int& bottom) const
+{
+    bool edgesFit = mEdges.size() + 1 == mBands;
+    for (size_t i = 0; edgesFit && i < mEdges.size(); ++i)
+        edgesFit = mEdges[i] > (i == 0 ? 0u : mEdges[i - 1]) && mEdges[i] < mSize.y;
+    if (edgesFit)
+    {
+        top = band == 0 ? 0u : mEdges[band - 1];
+        bottom = band + 1 == mBands ? mSize.y : mEdges[band];
+        return;
+    }
+    const unsigned int height = (mSize.y + mBands - 1) / mBands;
+    top = std::min(band * height, mSize.y);
+    bottom = std::min(top + height, mSize.y);
+}
+
 void BandCache::DrawBand(unsigned int band, float value, const std::function<void(sf::RenderTarget&)>& draw)
 {
-    const unsigned int height = (mSize.y + mBands - 1) / mBands;
-    const unsigned int top = std::min(band * height, mSize.y);
-    const unsigned int bottom = std::min(top + height, mSize.y);
+    unsigned int top = 0, bottom = 0;
+    BandRows(band, top, bottom);
     if (bottom > top)
     {
         // Only the band's rows are written (and paid for): a scissor, not a narrower view, so

@@ -35,6 +35,12 @@ public:
                  const std::function<void(sf::RenderTarget&)>& draw,
                  sf::Color clearColour = sf::Color::Transparent);
 
+    // Where the bands meet (rows from the top, rising, one fewer than there are bands), in
+    // place of bands of equal height. Two bands redrawn at different moments show a seam where
+    // something moves across their edge; a caller keeps the edges off its moving shapes. Edges
+    // that do not fit the texture are ignored.
+    void SetBandEdges(std::vector<unsigned int> edges) { mEdges = std::move(edges); }
+
     // The picture covers every pixel with opaque pixels drawn without blending: a band is then
     // not blanked before it is redrawn (that would only be painted over).
     void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
@@ -53,10 +59,13 @@ public:
 
 private:
     void DrawBand(unsigned int band, float value, const std::function<void(sf::RenderTarget&)>& draw);
+    // The rows [top, bottom) of a band in a texture of the current size.
+    void BandRows(unsigned int band, unsigned int& top, unsigned int& bottom) const;
 
     std::unique_ptr<sf::RenderTexture> mTarget;
     std::vector<float> mBandValues;
     std::vector<bool> mBandFilled;
+    std::vector<unsigned int> mEdges;
     sf::Vector2u mSize;
     sf::Color mClearColour = sf::Color::Transparent;
     float mVisibleStep = 0.25f;

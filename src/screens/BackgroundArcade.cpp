@@ -116,8 +116,9 @@ void BackgroundArcade::LoadContent()
     // the shader draws it where the rows could not be made.
     mSwingShader = mAssetManager->LoadShader("shader_lilyswing", "swinger.fx");
     mFarCache.Configure(8, 1.5f, 2);
-    // Any motion at all makes a half stale (see Draw).
-    mWholeCache.Configure(2, 0.f, 1);
+    // Any motion at all makes a band stale (see Draw).
+    mWholeCache.Configure(kWholeCacheBands, 0.f, 1);
+    mWholeCache.SetBandEdges(WholeCacheEdges(size.y));
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -214,6 +215,7 @@ void BackgroundArcade::UpdateLayout()
     const sf::Vector2u size = mCore->mWindow.getSize();
     mCenter = sf::Vector2f(size.x / 2.f, size.y / 2.f);
     PlaceVignette();
+    mWholeCache.SetBandEdges(WholeCacheEdges(size.y));
     mFarCache.Invalidate();
     mWholeCache.Invalidate();
 }
@@ -292,6 +294,25 @@ void BackgroundArcade::DrawLayer(sf::RenderTarget& target, size_t index, const s
         target.draw(sprite, sf::RenderStates(blend));
 }
 
+std::vector<unsigned int> BackgroundArcade::WholeCacheEdges(unsigned int height)
+{
+    const float v = (static_cast<float>(height) - 720.f) / 2.f;
+    // The rows' shapes span, top to bottom: the hexagons 135 - 49 = 86 to 135 - 49 + 98 = 184,
+    // the raster (overlapping them) 200 - 40 = 160 to 240, the curvy shapes 610 - 40.5 = 569.5
+    // to 650.5; a row of pixels spare on either side for filtering.
+    const float rows[2][2] = {{85.f + v, 241.f + v}, {568.5f + v, 651.5f + v}};
+    std::vector<unsigned int> edges;
+    for (unsigned int k = 1; k < kWholeCacheBands; ++k)
+    {
+        float edge = static_cast<float>(height) * static_cast<float>(k) / kWholeCacheBands;
+        for (const auto& row : rows)
+            if (edge > row[0] && edge < row[1])
+                edge = edge - row[0] < row[1] - edge ? row[0] : row[1];
+        edges.push_back(static_cast<unsigned int>(std::max(0.f, std::round(edge))));
+    }
+    return edges;
+}
+
 bool BackgroundArcade::GlowsClearOfCurvyRow(const sf::Vector2u& size)
 {
     const float w = static_cast<float>(size.x);
@@ -355,13 +376,13 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const bool shakeEnded = mWasShaking && !shaking;
     mWasShaking = shaking;
 
-    // Under a software renderer the whole backdrop is composed in a texture, its top and its
-    // bottom half redrawn on alternate frames: the backdrop moves at half the frame rate (its
-    // fastest parts, the sparks, by a few pixels a step; the rest by fractions of a pixel),
-    // and every frame pays for half of it plus one copy, instead of all of it. That leaves the
-    // player's own pieces the frames the renderer could not otherwise give them. A shake moves
-    // every layer at once by its own share, so shaking frames are drawn whole; the frame after
-    // a shake redraws the texture whole.
+    // Under a software renderer the whole backdrop is composed in a texture, redrawn in three
+    // bands, one a frame: the backdrop moves at a third of the frame rate (20 steps a second
+    // at 60 Hz; the rows scroll by one or two pixels a step, the sparks shrink by a few, the
+    // rest moves by fractions of a pixel), and every frame pays for a third of it plus one
+    // copy, instead of all of it. That leaves the player's own pieces the frames the renderer
+    // could not otherwise give them. A shake moves every layer at once by its own share, so
+    // shaking frames are drawn whole; the frame after a shake redraws the texture whole.
     if (mCore->mSoftwareRenderer && !shaking)
     {
         if (shakeEnded)

@@ -46,6 +46,11 @@ public:
     void AdvancePhases();
     // Alpha of the hexagon row's shape j for the current phase, before the layer factors.
     int HexagonBrightness(int j) const;
+    // Under a software renderer the composed backdrop is redrawn this many bands, one a frame.
+    static constexpr unsigned int kWholeCacheBands = 3;
+    // Where those bands meet in a window `height` rows tall: near equal thirds, moved off the
+    // scrolling rows (a row cut by an edge would show its two parts a step apart).
+    static std::vector<unsigned int> WholeCacheEdges(unsigned int height);
 
     sf::Vector2f mCenter;
     sf::Vector2f mShakeOffset;

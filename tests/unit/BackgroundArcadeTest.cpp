@@ -47,3 +47,31 @@ TEST(BackgroundArcade, HexagonBrightnessFollowsThePhase)
             EXPECT_EQ(bg.HexagonBrightness(j), c.expected[j]) << "phase " << c.phase << " j " << j;
     }
 }
+
+TEST(BackgroundArcade, CacheBandEdgesStayOffTheScrollingRows)
+{
+    // Window heights from small to tall: the edges rise inside the window, no band takes more
+    // than about half of it, and no edge cuts a row's shapes (hexagons and raster from 86 to
+    // 240, the curvy shapes from 569.5 to 650.5, in a 720-row layout centred in the window).
+    for (unsigned int height : {600u, 720u, 768u, 800u, 900u, 1080u, 1440u, 2160u})
+    {
+        SCOPED_TRACE(height);
+        const std::vector<unsigned int> edges = BackgroundArcade::WholeCacheEdges(height);
+        ASSERT_EQ(edges.size() + 1, BackgroundArcade::kWholeCacheBands);
+        const float v = (static_cast<float>(height) - 720.f) / 2.f;
+        unsigned int top = 0;
+        for (size_t i = 0; i <= edges.size(); ++i)
+        {
+            const unsigned int bottom = i < edges.size() ? edges[i] : height;
+            EXPECT_GT(bottom, top);
+            EXPECT_LE(bottom - top, height * 55 / 100);
+            top = bottom;
+        }
+        for (unsigned int edge : edges)
+        {
+            const float e = static_cast<float>(edge);
+            EXPECT_FALSE(e > 86.f + v && e < 240.f + v) << edge;
+            EXPECT_FALSE(e > 569.5f + v && e < 650.5f + v) << edge;
+        }
+    }
+}

@@ -174,7 +174,8 @@ TEST(BandCache, ABandStartsOverFromTheClearColour)
 
 TEST(BandCache, WithoutAStepEveryChangeRedrawsOneBandARefreshInTurn)
 {
-    // The backdrops' lower rate under a software renderer: two halves, one redrawn a frame.
+    // The lower rate of the arcade backdrop under a software renderer: with no step, every
+    // change redraws one band a refresh, the stalest first (two halves here).
     Layers layers;
     float t = 0.2f;
     const auto draw = [&](sf::RenderTarget& target) { layers.Draw(target, t); };
@@ -192,4 +193,49 @@ TEST(BandCache, WithoutAStepEveryChangeRedrawsOneBandARefreshInTurn)
     EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
     ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
     EXPECT_EQ(cache.BandsDrawnLastRefresh(), 0u);
+}
+
+TEST(BandCache, BandsMeetWhereTheCallerSays)
+{
+    // Three bands meeting at rows 40 and 200 of 250: a change redraws the top band alone, rows
+    // 0 to 39 exactly; edges that do not fit fall back to bands of equal height.
+    Layers layers;
+    float t = 0.2f;
+    const auto draw = [&](sf::RenderTarget& target) { layers.Draw(target, t); };
+    const auto changedRows = [](const sf::Image& a, const sf::Image& b)
+    {
+        std::vector<unsigned int> rows;
+        for (unsigned int y = 0; y < a.getSize().y; ++y)
+            for (unsigned int x = 0; x < a.getSize().x; ++x)
+                if (a.getPixel(x, y) != b.getPixel(x, y))
+                {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    struct Case
+    {
+        std::vector<unsigned int> edges;
+        unsigned int firstBandRows;
+    };
+    const Case cases[] = {{{40, 200}, 40}, {{200, 40}, 84}, {{40, 250}, 84}, {{40}, 84}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edges.size() > 1 ? c.edges[1] : 0);
+        t = 0.2f;
+        BandCache cache;
+        cache.Configure(3, 0.f, 1);
+        cache.SetBandEdges(c.edges);
+        ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+        const sf::Image before = cache.Texture()->copyToImage();
+        t = 1.2f;
+        ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+        EXPECT_EQ(cache.BandsDrawnLastRefresh(), 1u);
+        const std::vector<unsigned int> rows = changedRows(before, cache.Texture()->copyToImage());
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), 0u);
+        EXPECT_EQ(rows.back(), c.firstBandRows - 1);
+        EXPECT_EQ(rows.size(), c.firstBandRows);
+    }
 }
