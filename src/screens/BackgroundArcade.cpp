@@ -31,6 +31,20 @@ uint8_t Alpha(double value)
 {
     return static_cast<uint8_t>(std::min(255.0, std::max(0.0, value)));
 }
+
+// The layout is 720 rows tall, centred in the window: where its top row lands.
+float LayoutTop(float windowHeight)
+{
+    return (windowHeight - 720.f) / 2.f;
+}
+
+// The rows' shapes, top and bottom in the layout: the hexagons 135 - 49 = 86 to
+// 135 - 49 + 98 = 184 and the raster overlapping them, 200 - 40 = 160 to 240; the curvy shapes
+// 610 - 40.5 = 569.5, 81 rows tall.
+constexpr float kUpperRowsTop = 86.f;
+constexpr float kUpperRowsBottom = 240.f;
+constexpr float kCurvyRowTop = 569.5f;
+constexpr float kCurvyRowHeight = 81.f;
 } // namespace
 
 BackgroundArcade::BackgroundArcade() : mRandom(static_cast<uint32_t>(std::time(nullptr))) {}
@@ -88,7 +102,8 @@ void BackgroundArcade::LoadContent()
         }
         // Only the front layer is drawn through nothing but its tiles: the swaying layer is
         // read by its rows, the glows by their shader, and the far layer is filled everywhere.
-        const TextureStorage storage = l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
+        const TextureStorage storage =
+            l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
         pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth, storage));
         sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
@@ -296,11 +311,10 @@ void BackgroundArcade::DrawLayer(sf::RenderTarget& target, size_t index, const s
 
 std::vector<unsigned int> BackgroundArcade::WholeCacheEdges(unsigned int height)
 {
-    const float v = (static_cast<float>(height) - 720.f) / 2.f;
-    // The rows' shapes span, top to bottom: the hexagons 135 - 49 = 86 to 135 - 49 + 98 = 184,
-    // the raster (overlapping them) 200 - 40 = 160 to 240, the curvy shapes 610 - 40.5 = 569.5
-    // to 650.5; a row of pixels spare on either side for filtering.
-    const float rows[2][2] = {{85.f + v, 241.f + v}, {568.5f + v, 651.5f + v}};
+    const float v = LayoutTop(static_cast<float>(height));
+    // A row of pixels spare on either side of the rows' shapes, for filtering.
+    const float rows[2][2] = {{kUpperRowsTop - 1.f + v, kUpperRowsBottom + 1.f + v},
+                              {kCurvyRowTop - 1.f + v, kCurvyRowTop + kCurvyRowHeight + 1.f + v}};
     std::vector<unsigned int> edges;
     for (unsigned int k = 1; k < kWholeCacheBands; ++k)
     {
@@ -316,9 +330,9 @@ std::vector<unsigned int> BackgroundArcade::WholeCacheEdges(unsigned int height)
 bool BackgroundArcade::GlowsClearOfCurvyRow(const sf::Vector2u& size)
 {
     const float w = static_cast<float>(size.x);
-    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
+    const float v = LayoutTop(static_cast<float>(size.y));
     // The curvy shapes scroll over x from -35 to 595 around their 18.5 x 40.5 origin.
-    const sf::FloatRect curvy(-53.5f, 569.5f + v, 667.f, 81.f);
+    const sf::FloatRect curvy(-53.5f, kCurvyRowTop + v, 667.f, kCurvyRowHeight);
     const sf::FloatRect upper(300.f, -40.f, 595.f, 360.f);
     const sf::FloatRect lower(w + 40.f - 595.f, 560.f, 595.f, 360.f);
     return !curvy.intersects(upper) && !curvy.intersects(lower);
@@ -419,7 +433,7 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
     const sf::Vector2f s = mShakeOffset;
     const sf::Vector2u size = target.getSize();
     const float w = static_cast<float>(size.x);
-    const float v = (static_cast<float>(size.y) - 720.f) / 2.f;
+    const float v = LayoutTop(static_cast<float>(size.y));
     const double t = mMotionTime;
 
     if (!farCached)
