@@ -1,5 +1,6 @@
 #include "Assets/TextureAsset.h"
 
+#include "Assets/ImageDecode.h"
 #include "Assets/PakReader.h"
 #include "Assets/TextureDecoder.h"
 #include "Classes/AssetManager.h"
@@ -53,7 +54,7 @@ bool TextureAsset::Decode(PakReader& reader)
         return false;
     }
     sf::Image image;
-    if (!image.loadFromStream(reader))
+    if (!DecodeImage(reader, image))
         return false;
     mMask = AlphaMask(image);
     return Upload(image);

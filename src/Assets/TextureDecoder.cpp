@@ -1,5 +1,6 @@
 #include "Assets/TextureDecoder.h"
 
+#include "Assets/ImageDecode.h"
 #include "Assets/PakReader.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ void TextureDecoder::Work()
         bytes.resize(size);
         file.clear();
         if (file && size > 0 && file.seekg(offset) && file.read(bytes.data(), static_cast<std::streamsize>(size)) &&
-            picture->image.loadFromMemory(bytes.data(), bytes.size()))
+            DecodeImage(bytes.data(), bytes.size(), picture->image))
         {
             picture->mask = AlphaMask(picture->image);
             picture->ok = true;

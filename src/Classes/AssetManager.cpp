@@ -1,5 +1,6 @@
 #include "Classes/AssetManager.h"
 
+#include "Assets/ImageDecode.h"
 #include "Classes/Core.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ bool AssetManager::DecodePicture(const std::string& file, sf::Image& picture)
         picture = std::move(decoded.image);
         return true;
     }
-    return mTexturePak.OpenEntry(file) && picture.loadFromStream(mTexturePak);
+    return mTexturePak.OpenEntry(file) && DecodeImage(mTexturePak, picture);
 }
 
 ShaderAsset* AssetManager::LoadShader(const std::string& key, const std::string& file)

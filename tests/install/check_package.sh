@@ -20,7 +20,7 @@ deb="$OUT/tilvan_${version}_amd64.deb"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "architecture"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends" >&2
-for want in libsfml-graphics2.5 libsfml-audio2.5 libsdl2-2.0-0 'libboost-filesystem1\.74\.0' libx11-6 libc6 xfonts-base fonts-dejavu-core; do
+for want in libsfml-graphics2.5 libsfml-audio2.5 libsdl2-2.0-0 libpng16-16 'libboost-filesystem1\.74\.0' libx11-6 libc6 xfonts-base fonts-dejavu-core; do
     grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "Depends lacks $want"
 done
 
