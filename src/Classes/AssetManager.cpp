@@ -2,6 +2,7 @@
 
 #include "Assets/ImageDecode.h"
 #include "Classes/Core.h"
+#include "Platform/Platform.h"
 
 #include <algorithm>
 #include <cassert>
@@ -98,6 +99,8 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
                 asset->Release();
                 ++released;
             }
+    if (released > 0)
+        Platform::ReturnFreedMemory();
     if (released > 0 && pCore)
         pCore->mLog << "AssetManager::ReleaseTextures() Released " << released << " textures" << std::endl;
 }
@@ -118,6 +121,9 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
     for (TextureAsset* asset : released)
         asset->Restore(mTexturePak);
     EndPrefetch();
+    // The decoder's buffers are gone now too.
+    if (!released.empty())
+        Platform::ReturnFreedMemory();
     if (!released.empty() && pCore)
         pCore->mLog << "AssetManager::RestoreTextures() Restored " << released.size() << " textures"
                     << std::endl;

@@ -132,5 +132,15 @@ void KeepLargeAllocationsApart()
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
+void ReturnFreedMemory()
+{
+    // glibc gives heap memory back only from the top of a heap. A change of screen frees many
+    // blocks below the top (the released pictures' bookkeeping, the decoder threads' buffers
+    // in their own heaps), and the next screen's pictures do not fill all of those holes: the
+    // holes stayed resident and counted towards the game's peak, which falls at those very
+    // changes. Trimming walks the heaps once (one to a few milliseconds), so it runs only there.
+    malloc_trim(0);
+}
+
 } // namespace Platform
 } // namespace KV

@@ -34,6 +34,10 @@ float DisplayRefreshRate();
 // when it is freed (see Platform.cpp for why a long session needs this).
 void KeepLargeAllocationsApart();
 
+// Hands the free pages inside the heaps back to the system. Called where a screen's pictures
+// were just let go or brought back (see Platform.cpp).
+void ReturnFreedMemory();
+
 // Test seams: replace the platform behaviour so tests can observe calls without a desktop.
 // Pass an empty function to restore the real behaviour.
 void SetErrorBoxHandler(std::function<void(const std::string&, const std::string&)> handler);
