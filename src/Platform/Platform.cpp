@@ -135,10 +135,11 @@ void KeepLargeAllocationsApart()
 void ReturnFreedMemory()
 {
     // glibc gives heap memory back only from the top of a heap. A change of screen frees many
-    // blocks below the top (the released pictures' bookkeeping, the decoder threads' buffers
-    // in their own heaps), and the next screen's pictures do not fill all of those holes: the
-    // holes stayed resident and counted towards the game's peak, which falls at those very
-    // changes. Trimming walks the heaps once (one to a few milliseconds), so it runs only there.
+    // blocks under the 1 MiB that get mappings of their own, below the top of the heaps (the
+    // decoder threads' file buffers and working memory among them, in those threads' heaps),
+    // and the next screen does not fill all of those holes: they stayed resident and counted
+    // towards the game's peak, which falls at those very changes. Trimming walks the heaps once
+    // (one to a few milliseconds), so it runs only there.
     malloc_trim(0);
 }
 
