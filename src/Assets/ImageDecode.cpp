@@ -47,8 +47,8 @@ bool ReadHeader(png_structp png, png_infop info)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    // Nothing we draw comes near this; a damaged header claiming more is refused here, as SFML's
-    // loader would refuse it, instead of asking for gigabytes.
+    // No texture here comes near this. A damaged header claiming more is not allocated here but
+    // left to SFML's loader and its own limits.
     png_set_user_limits(png, 16384, 16384);
     png_read_info(png, info);
     png_set_expand(png);
