@@ -12,6 +12,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ void Append(png_structp png, png_bytep data, png_size_t length)
 
 void Flush(png_structp) {}
 
+void AbortOnError(png_structp, png_const_charp message)
+{
+    std::fprintf(stderr, "libpng could not write a test picture: %s\n", message);
+    std::abort();
+}
+
 struct PngKind
 {
     const char* name;
@@ -43,13 +51,9 @@ std::string WritePng(const PngKind& kind)
 {
     const png_uint_32 width = 13, height = 7;
     std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // Writing a test picture cannot fail short of a broken libpng: stop there, loudly.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, AbortOnError, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return std::string();
-    }
     png_set_write_fn(png, &out, Append, Flush);
     png_set_IHDR(png, info, width, height, kind.depth, kind.colourType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
