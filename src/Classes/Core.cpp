@@ -8,6 +8,7 @@
 #include "Classes/MusicPlayer.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/PlainTexture.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Platform.h"
@@ -129,6 +130,8 @@ void Core::Init()
     PlaceWindow();
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
+    if (mSoftwareRenderer && PlainTexture::Enable())
+        mLog << "Core::Init() White sprites are drawn through a plain texture shader" << std::endl;
 
     // A missing or odd-sized icon only costs the window its icon.
     if (mWindowIcon.loadFromFile("data/appIcon.png") && mWindowIcon.getSize() == sf::Vector2u(32, 32))
@@ -343,6 +346,7 @@ void Core::ReleaseManagers()
     mFadeShader = nullptr;
     mCursorSprite = nullptr;
     mConfigManager.reset();
+    PlainTexture::Disable();
 }
 
 void Core::Adopt(std::unique_ptr<ConfigManager> manager)
@@ -401,6 +405,8 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
         mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
+    if (mSoftwareRenderer && PlainTexture::Enable())
+        mLog << "Core::Init() White sprites are drawn through a plain texture shader" << std::endl;
     mWindow.setMouseCursorVisible(false);
     // Copies of the old width are of no use; the next post effect makes them anew.
     mScreenPass.Release();

@@ -1,5 +1,7 @@
 #include "Effects/BandCache.h"
 
+#include "Effects/PlainTexture.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -156,6 +158,16 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
 const sf::Texture* BandCache::Texture() const
 {
     return mTarget ? &mTarget->getTexture() : nullptr;
+}
+
+void BandCache::DrawReplacing(sf::RenderTarget& target) const
+{
+    if (!mTarget)
+        return;
+    const sf::Texture& texture = mTarget->getTexture();
+    sf::RenderStates states(sf::BlendNone);
+    PlainTexture::Apply(states, &texture, sf::Color::White);
+    target.draw(sf::Sprite(texture), states);
 }
 
 void BandCache::Release()

@@ -46,6 +46,9 @@ public:
     void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
 
     const sf::Texture* Texture() const;
+    // Puts the cached picture on `target` in place of what it held, unblended (the picture is
+    // opaque where it is used so); nothing without a texture.
+    void DrawReplacing(sf::RenderTarget& target) const;
     // Frees the texture (the screen is hidden); the next Refresh fills it anew.
     void Release();
     // Makes every band stale: the next Refresh draws them all (an input jumped).

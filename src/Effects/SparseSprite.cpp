@@ -1,5 +1,7 @@
 #include "Effects/SparseSprite.h"
 
+#include "Effects/PlainTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -154,7 +156,8 @@ bool SparseSprite::TexelAligned(const sf::Transform& transform)
 }
 
 void SparseSprite::DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
-                                        const sf::Texture* texture, sf::RenderStates states)
+                                        const sf::Texture* texture, sf::RenderStates states,
+                                        const sf::Color& colour)
 {
     // Linear filtering at texel centres returns the texels themselves, but a software
     // renderer still reads and weighs four of them per pixel; nearest filtering reads one
@@ -164,6 +167,7 @@ void SparseSprite::DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Draw
     const bool swap = sharp && sharp->isSmooth() && !states.shader && TexelAligned(states.transform);
     if (swap)
         sharp->setSmooth(false);
+    PlainTexture::Apply(states, texture, colour);
     target.draw(drawable, states);
     if (swap)
         sharp->setSmooth(true);
@@ -190,7 +194,7 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     states.texture = sprite.getTexture();
     const float* m = states.transform.getMatrix();
     const bool upright = m[1] == 0.f && m[4] == 0.f;
-    DrawSharpWhenAligned(target, upright ? mMerged : mVertices, states.texture, states);
+    DrawSharpWhenAligned(target, upright ? mMerged : mVertices, states.texture, states, colour);
 }
 
 } // namespace KV

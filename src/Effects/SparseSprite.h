@@ -62,9 +62,11 @@ public:
     // True when the transform only moves by whole pixels (no scale, rotation or fraction).
     static bool TexelAligned(const sf::Transform& transform);
     // Draws with nearest filtering when the transform is texel-aligned: the same pixels,
-    // a quarter of the texture reads.
+    // a quarter of the texture reads. `colour` is the drawable's vertex colour: opaque white
+    // lets a software renderer skip the product with it (PlainTexture).
     static void DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
-                                     const sf::Texture* texture, sf::RenderStates states);
+                                     const sf::Texture* texture, sf::RenderStates states,
+                                     const sf::Color& colour = sf::Color::Transparent);
 
 private:
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile

@@ -1,5 +1,7 @@
 #include "Effects/SwayingSprite.h"
 
+#include "Effects/PlainTexture.h"
+
 #include <algorithm>
 
 namespace KV
@@ -124,6 +126,7 @@ void SwayingSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, flo
         Place(topShift, sprite.getColor());
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
+    PlainTexture::Apply(states, states.texture, sprite.getColor());
     target.draw(mVertices, states);
 }
 

@@ -407,7 +407,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
         {
             // The far layer covers the window, so the composed picture simply replaces the frame.
-            window.draw(sf::Sprite(*mWholeCache.Texture()), sf::RenderStates(sf::BlendNone));
+            mWholeCache.DrawReplacing(window);
             return;
         }
     }
@@ -424,7 +424,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const bool farCached = !shaking && GlowsClearOfCurvyRow(size) &&
                            mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
     if (farCached)
-        window.draw(sf::Sprite(*mFarCache.Texture()), sf::RenderStates(sf::BlendNone));
+        mFarCache.DrawReplacing(window);
     DrawScene(window, farCached);
 }
 

@@ -171,7 +171,7 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
     mBackLayers.SetPictureCoversAll(mTiles[0].CoversTarget(*mLayers[0], size));
     if (mBackLayers.Refresh(size, mMotionTime, speed, back, sf::Color::Black))
         // The far layer covers the window, so the composed picture simply replaces the frame.
-        window.draw(sf::Sprite(*mBackLayers.Texture()), sf::RenderStates(sf::BlendNone));
+        mBackLayers.DrawReplacing(window);
     else
         back(window);
     if (mMoteSystem && !mStill)

@@ -7,6 +7,8 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace KV;
 
 namespace
@@ -83,26 +85,38 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
         {{5.5f, 2.25f}, 1.6f, 0.f, sf::Color(200, 255, 255, 255), sf::BlendAlpha},
         {{150.f, 20.f}, 0.7f, 30.f, sf::Color::White, sf::BlendAdd},
     };
-    for (const Case& c : cases)
+    // Also with white sprites drawn through the plain texture shader, as a software renderer
+    // draws them.
+    for (const bool plainShader : {false, true})
     {
-        sf::Sprite sprite(texture);
-        sprite.setPosition(c.position);
-        sprite.setScale(c.scale, c.scale);
-        sprite.setRotation(c.rotation);
-        sprite.setColor(c.colour);
-        const sf::Image whole = Render(sprite, nullptr, sf::RenderStates(c.blend));
-        const sf::Image sparse = Render(sprite, &tiles, sf::RenderStates(c.blend));
-        EXPECT_EQ(test::DifferingPixels(whole, sparse), 0)
-            << "at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
-            << c.rotation;
-        sf::Sprite fromAtlas(packedTexture, sf::IntRect(0, 0, 200, 150));
-        fromAtlas.setPosition(c.position);
-        fromAtlas.setScale(c.scale, c.scale);
-        fromAtlas.setRotation(c.rotation);
-        fromAtlas.setColor(c.colour);
-        EXPECT_EQ(test::DifferingPixels(whole, Render(fromAtlas, &packed, sf::RenderStates(c.blend))), 0)
-            << "from the packed texture at " << c.position.x << "," << c.position.y << " scale " << c.scale
-            << " rotation " << c.rotation;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(plainShader ? "plain texture shader" : "fixed pipeline");
+            std::unique_ptr<test::PlainTextureOn> plain;
+            if (plainShader)
+            {
+                plain = std::make_unique<test::PlainTextureOn>();
+                ASSERT_TRUE(plain->on);
+            }
+            sf::Sprite sprite(texture);
+            sprite.setPosition(c.position);
+            sprite.setScale(c.scale, c.scale);
+            sprite.setRotation(c.rotation);
+            sprite.setColor(c.colour);
+            const sf::Image whole = Render(sprite, nullptr, sf::RenderStates(c.blend));
+            const sf::Image sparse = Render(sprite, &tiles, sf::RenderStates(c.blend));
+            EXPECT_EQ(test::DifferingPixels(whole, sparse), 0)
+                << "at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
+                << c.rotation;
+            sf::Sprite fromAtlas(packedTexture, sf::IntRect(0, 0, 200, 150));
+            fromAtlas.setPosition(c.position);
+            fromAtlas.setScale(c.scale, c.scale);
+            fromAtlas.setRotation(c.rotation);
+            fromAtlas.setColor(c.colour);
+            EXPECT_EQ(test::DifferingPixels(whole, Render(fromAtlas, &packed, sf::RenderStates(c.blend))), 0)
+                << "from the packed texture at " << c.position.x << "," << c.position.y << " scale "
+                << c.scale << " rotation " << c.rotation;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Effects/PlainTexture.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <boost/filesystem.hpp>
 
@@ -76,6 +78,17 @@ inline int DifferingPixels(const sf::Image& a, const sf::Image& b)
             differing += a.getPixel(x, y) != b.getPixel(x, y);
     return differing;
 }
+
+// Draws white sprites through the plain texture shader for one test (as under a software
+// renderer), turned off again however the test ends.
+struct PlainTextureOn
+{
+    PlainTextureOn() : on(PlainTexture::Enable()) {}
+    ~PlainTextureOn() { PlainTexture::Disable(); }
+    PlainTextureOn(const PlainTextureOn&) = delete;
+    PlainTextureOn& operator=(const PlainTextureOn&) = delete;
+    bool on;
+};
 
 } // namespace test
 } // namespace KV

@@ -1,0 +1,114 @@
+// A white sprite drawn through the plain texture shader must give exactly the pixels the fixed
+// pipeline gives, whatever the blending and filtering; anything the shader would change keeps
+// the fixed pipeline. Needs a display (render texture, shaders).
+#include "Effects/PlainTexture.h"
+#include "TestSupport.h"
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+using namespace KV;
+
+namespace
+{
+
+// Every level of alpha and a spread of colours, so blending and filtering have work to do.
+sf::Image Picture()
+{
+    sf::Image image;
+    image.create(64, 48);
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            image.setPixel(x, y,
+                           sf::Color(static_cast<sf::Uint8>(x * 4), static_cast<sf::Uint8>(y * 5),
+                                     static_cast<sf::Uint8>((x * y) % 256),
+                                     static_cast<sf::Uint8>((x * 7 + y * 11) % 256)));
+    return image;
+}
+
+sf::Image Render(const sf::Sprite& sprite, const sf::RenderStates& states)
+{
+    sf::RenderTexture target;
+    EXPECT_TRUE(target.create(96, 80));
+    target.clear(sf::Color(30, 60, 90, 200));
+    target.draw(sprite, states);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+} // namespace
+
+TEST(PlainTexture, WhiteSpritesGetTheFixedPipelinesPixels)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(Picture()));
+    struct Case
+    {
+        const char* name;
+        sf::BlendMode blend;
+        bool smooth;
+        sf::Vector2f at;
+        float scale;
+    };
+    const Case cases[] = {
+        {"unblended, on whole pixels", sf::BlendNone, false, {10.f, 12.f}, 1.f},
+        {"blended, on whole pixels", sf::BlendAlpha, false, {10.f, 12.f}, 1.f},
+        {"added, filtered between pixels", sf::BlendAdd, true, {10.3f, 12.6f}, 1.f},
+        {"blended, filtered and scaled", sf::BlendAlpha, true, {3.5f, 2.25f}, 1.4f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        texture.setSmooth(c.smooth);
+        sf::Sprite sprite(texture);
+        sprite.setPosition(c.at);
+        sprite.setScale(c.scale, c.scale);
+        const sf::Image fixed = Render(sprite, sf::RenderStates(c.blend));
+
+        test::PlainTextureOn plain;
+        ASSERT_TRUE(plain.on);
+        sf::RenderStates states(c.blend);
+        PlainTexture::Apply(states, &texture, sprite.getColor());
+        ASSERT_NE(states.shader, nullptr);
+        EXPECT_EQ(test::DifferingPixels(fixed, Render(sprite, states)), 0);
+    }
+}
+
+TEST(PlainTexture, TakesOverOnlyWhereItGivesTheSamePixels)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(4, 4));
+    const sf::Shader own; // the caller's shader, never replaced
+    struct Case
+    {
+        const char* name;
+        bool on;
+        const sf::Texture* texture;
+        const sf::Shader* shader;
+        sf::Color colour;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"turned off", false, &texture, nullptr, sf::Color::White, false},
+        {"white", true, &texture, nullptr, sf::Color::White, true},
+        {"see-through", true, &texture, nullptr, sf::Color(255, 255, 255, 254), false},
+        {"tinted", true, &texture, nullptr, sf::Color(255, 200, 255), false},
+        {"untextured", true, nullptr, nullptr, sf::Color::White, false},
+        {"shaded by the caller", true, &texture, &own, sf::Color::White, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::PlainTextureOn plain;
+        ASSERT_TRUE(plain.on);
+        if (!c.on)
+            PlainTexture::Disable();
+        sf::RenderStates states(sf::BlendAlpha);
+        states.shader = c.shader;
+        PlainTexture::Apply(states, c.texture, c.colour);
+        if (c.plain)
+            EXPECT_TRUE(states.shader != nullptr && states.shader != &own);
+        else
+            EXPECT_EQ(states.shader, c.shader);
+    }
+}
