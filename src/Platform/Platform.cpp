@@ -129,13 +129,19 @@ void KeepLargeAllocationsApart()
     // long-lived allocations placed between them keep the heap from ever shrinking back: the
     // resident size crept up by a fraction of a megabyte a minute over a long session, though
     // nothing was held. A fixed threshold keeps large blocks out of the heap for good.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // It stands at 256 KiB, not higher: a change of screen frees and makes again many blocks
+    // between that and a megabyte (pictures and tile atlases under a megabyte, the renderer's
+    // storage for them, pack entries read whole, the glows' working buffers), and in the heap
+    // they left holes of up to a few megabytes that the next screen did not fill. Every visit
+    // to a stage after the first sat 5 MB higher for it (play peaking at 180-182 MB instead
+    // of 174-176); with mappings of their own they go back to the system as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
 }
 
 void ReturnFreedMemory()
 {
     // glibc gives heap memory back only from the top of a heap. A change of screen frees many
-    // blocks under the 1 MiB that get mappings of their own, below the top of the heaps (the
+    // blocks under the 256 KiB that get mappings of their own, below the top of the heaps (the
     // decoder threads' file buffers and working memory among them, in those threads' heaps),
     // and the next screen does not fill all of those holes: they stayed resident and counted
     // towards the game's peak, which falls at those very changes. Trimming walks the heaps once

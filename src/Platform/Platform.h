@@ -30,8 +30,8 @@ void BringWindowToFront(sf::Window& window);
 // display, no RandR, a rate outside 20..500 Hz).
 float DisplayRefreshRate();
 
-// Keeps every allocation of 1 MiB or more in a mapping of its own, given back to the system
-// when it is freed (see Platform.cpp for why a long session needs this).
+// Keeps every allocation of 256 KiB or more in a mapping of its own, given back to the system
+// when it is freed (see Platform.cpp for why a long session and revisited screens need this).
 void KeepLargeAllocationsApart();
 
 // Hands the free pages inside the heaps back to the system. Called where a screen's pictures
