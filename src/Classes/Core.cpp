@@ -405,8 +405,6 @@ void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
         mWindow.setIcon(32, 32, mWindowIcon.getPixelsPtr());
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
-    if (mSoftwareRenderer && PlainTexture::Enable())
-        mLog << "Core::Init() White sprites are drawn through a plain texture shader" << std::endl;
     mWindow.setMouseCursorVisible(false);
     // Copies of the old width are of no use; the next post effect makes them anew.
     mScreenPass.Release();
