@@ -39,11 +39,6 @@ void PlainTexture::Disable()
     gShader.reset();
 }
 
-bool PlainTexture::Enabled()
-{
-    return gShader != nullptr;
-}
-
 void PlainTexture::Apply(sf::RenderStates& states, const sf::Texture* texture, const sf::Color& colour)
 {
     if (gShader && texture && !states.shader && colour == sf::Color::White)

@@ -19,7 +19,6 @@ public:
     static bool Enable();
     // Turns it off and frees the shader.
     static void Disable();
-    static bool Enabled();
 
     // Lets `states` draw `texture` through the plain shader where that gives the same pixels:
     // turned on, a texture to read, no shader of the caller's own, and the colour opaque white.
