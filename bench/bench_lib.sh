@@ -1,6 +1,7 @@
 # Shared set-up of the benchmark scripts: a scratch folder and a private 1280 x 800 Xvfb with
 # jwm, both cleaned up on exit. Source it, then call bench_workdir NAME and bench_display.
-# Processes started later can be added to PIDS to be stopped on exit as well.
+# Processes started later can be added to PIDS to be stopped on exit as well. The game-driving
+# scripts also share the player's game folder (bench_player_game) and key presses (tap).
 
 PIDS=()
 bench_cleanup()
@@ -32,3 +33,15 @@ bench_display()
     PIDS+=($!)
     sleep 0.3
 }
+
+# bench_player_game BUILD: the game's folder as a player has it, in $WORK/game: the built data
+# and settings for a 1280 x 800 window, sound on, music off.
+bench_player_game()
+{
+    mkdir -p "$WORK/game"
+    ln -s "$1/game/data" "$WORK/game/data"
+    printf 'fullscreen=0\nmusicenabled=0\nmusicvolume=50\nscreenheight=800\nscreenwidth=1280\nsoundenabled=1\nsoundvolume=100\nvibration=0\n' >"$WORK/game/config.cfg"
+}
+
+# tap KEY...: presses and releases each key in turn, as slowly as a player would.
+tap() { local k; for k in "$@"; do xdotool keydown "$k"; sleep 0.12; xdotool keyup "$k"; sleep 0.05; done; }

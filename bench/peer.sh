@@ -55,7 +55,6 @@ now() { date +%s.%N; }
 swaps() { od -An -tu8 -N8 "$1" 2>/dev/null | tr -d ' ' || echo 0; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hwm_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
-tap() { local k; for k in "$@"; do xdotool keydown "$k"; sleep 0.12; xdotool keyup "$k"; sleep 0.05; done; }
 wait_log() # TEXT SECONDS
 {
     local i
@@ -90,9 +89,7 @@ measure()
 }
 
 # ---- our game, as a player starts it
-mkdir -p "$WORK/game"
-ln -s "$BUILD/game/data" "$WORK/game/data"
-printf 'fullscreen=0\nmusicenabled=0\nmusicvolume=50\nscreenheight=800\nscreenwidth=1280\nsoundenabled=1\nsoundvolume=100\nvibration=0\n' >"$WORK/game/config.cfg"
+bench_player_game "$BUILD"
 xdotool mousemove 0 0
 t_launch="$(now)"
 (cd "$WORK/game" && SWAPCOUNT_FILE="$WORK/game.swaps" LD_PRELOAD="$WORK/swapcount.so" exec "$GAME" >/dev/null 2>&1) &

@@ -21,11 +21,8 @@ bench_workdir revisits
 bench_display
 export ALSOFT_DRIVERS=null
 
-mkdir -p "$WORK/game"
-ln -s "$BUILD/game/data" "$WORK/game/data"
-printf 'fullscreen=0\nmusicenabled=0\nmusicvolume=50\nscreenheight=800\nscreenwidth=1280\nsoundenabled=1\nsoundvolume=100\nvibration=0\n' >"$WORK/game/config.cfg"
+bench_player_game "$BUILD"
 
-tap() { local k; for k in "$@"; do xdotool keydown "$k"; sleep 0.12; xdotool keyup "$k"; sleep 0.05; done; }
 # How often the log holds a line.
 seen() { local n; n="$(grep -cF -- "$1" "$WORK/game/log.txt" 2>/dev/null)"; echo "${n:-0}"; }
 wait_seen() # TEXT COUNT SECONDS

@@ -66,7 +66,7 @@ public:
     // lets a software renderer skip the product with it (PlainTexture).
     static void DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
                                      const sf::Texture* texture, sf::RenderStates states,
-                                     const sf::Color& colour = sf::Color::Transparent);
+                                     const sf::Color& colour);
 
 private:
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile

@@ -89,15 +89,15 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
     // draws them.
     for (const bool plainShader : {false, true})
     {
+        SCOPED_TRACE(plainShader ? "plain texture shader" : "fixed pipeline");
+        std::unique_ptr<test::PlainTextureOn> plain;
+        if (plainShader)
+        {
+            plain = std::make_unique<test::PlainTextureOn>();
+            ASSERT_TRUE(plain->on);
+        }
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(plainShader ? "plain texture shader" : "fixed pipeline");
-            std::unique_ptr<test::PlainTextureOn> plain;
-            if (plainShader)
-            {
-                plain = std::make_unique<test::PlainTextureOn>();
-                ASSERT_TRUE(plain->on);
-            }
             sf::Sprite sprite(texture);
             sprite.setPosition(c.position);
             sprite.setScale(c.scale, c.scale);
