@@ -159,12 +159,25 @@ void SparseSprite::DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Draw
                                         const sf::Texture* texture, sf::RenderStates states,
                                         const sf::Color& colour)
 {
+    DrawSharpIf(TexelAligned(states.transform), target, drawable, texture, states, colour);
+}
+
+void SparseSprite::DrawWhole(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
+{
+    // The sprite applies its own transform when drawn; the alignment is that of both together.
+    const bool aligned = TexelAligned(states.transform * sprite.getTransform());
+    DrawSharpIf(aligned, target, sprite, sprite.getTexture(), states, sprite.getColor());
+}
+
+void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf::Drawable& drawable,
+                               const sf::Texture* texture, sf::RenderStates states, const sf::Color& colour)
+{
     // Linear filtering at texel centres returns the texels themselves, but a software
     // renderer still reads and weighs four of them per pixel; nearest filtering reads one
     // for the same picture. The texture belongs to the asset manager and is not const there;
     // it is smooth again before anyone else draws with it.
     auto* sharp = const_cast<sf::Texture*>(texture);
-    const bool swap = sharp && sharp->isSmooth() && !states.shader && TexelAligned(states.transform);
+    const bool swap = sharp && sharp->isSmooth() && !states.shader && aligned;
     if (swap)
         sharp->setSmooth(false);
     PlainTexture::Apply(states, texture, colour);
@@ -177,7 +190,7 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
 {
     if (!mBuilt)
     {
-        target.draw(sprite, states);
+        DrawWhole(target, sprite, states);
         return;
     }
     const sf::Color colour = sprite.getColor();

@@ -67,8 +67,17 @@ public:
     static void DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Drawable& drawable,
                                      const sf::Texture* texture, sf::RenderStates states,
                                      const sf::Color& colour);
+    // A sprite drawn whole as `target.draw(sprite, states)` would, with the same two shortcuts:
+    // nearest filtering when it sits on whole texels, the plain shader when it is opaque white.
+    static void DrawWhole(sf::RenderTarget& target, const sf::Sprite& sprite,
+                          sf::RenderStates states = sf::RenderStates());
 
 private:
+    // DrawSharpWhenAligned with the alignment already known (`aligned`: the transform the
+    // texture is drawn through moves by whole pixels only).
+    static void DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf::Drawable& drawable,
+                            const sf::Texture* texture, sf::RenderStates states, const sf::Color& colour);
+
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile
     sf::VertexArray mMerged{sf::Triangles};   // the same area in fewer rectangles
     sf::Color mColour = sf::Color::White;

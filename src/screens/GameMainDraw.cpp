@@ -6,6 +6,7 @@
 #include "Assets/TextureAsset.h"
 #include "Classes/GameCore.h"
 #include "Classes/ParticleManager.h"
+#include "Effects/SparseSprite.h"
 #include "screens/GameMain.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     if (mHudLayers[0])
         mHudTiles[0].Draw(window, *mHudLayers[0]);
     if (mMascot)
-        window.draw(*mMascot);
+        SparseSprite::DrawWhole(window, *mMascot);
     if (mHudLayers[1])
         mHudTiles[1].Draw(window, *mHudLayers[1]);
     if (mHudLayers[2])
@@ -44,7 +45,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     QueueWell();
     DrawQueuedBlocks(window);
     if (mSelector)
-        window.draw(*mSelector);
+        SparseSprite::DrawWhole(window, *mSelector);
     if (mParticleManager)
         mParticleManager->Draw();
     DrawHudTexts();

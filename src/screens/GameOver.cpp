@@ -5,6 +5,7 @@
 #include "Classes/InputManager.h"
 #include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TGamePlay.h"
 #include "Interfaces/TStageSelect.h"
 #include "Platform/Gamepad.h"
@@ -227,7 +228,7 @@ void GameOver::Draw(sf::RenderWindow& window)
     const float cx = size.x * 0.5f;
     const float cy = size.y * 0.5f;
     mPanel.DrawBackdrop(mCore, {cx, cy + 50.f + mShake.y});
-    window.draw(mResult == 2 ? *mWonBanner : *mLostBanner);
+    SparseSprite::DrawWhole(window, mResult == 2 ? *mWonBanner : *mLostBanner);
 
     const float f = mTextAppearance / 100.f;
     const float d = (1.f - f) * 30.f;

@@ -7,6 +7,7 @@
 #include "Classes/InputManager.h"
 #include "Classes/KeyNames.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TGamePlay.h"
 #include "Platform/Gamepad.h"
 #include "screens/KeyCap.h"
@@ -125,7 +126,7 @@ void GameTutorial::Draw(sf::RenderWindow& window)
     sf::Sprite* picture = mTutorialMode == 0 ? &mArcadePicture : mTutorialMode == 1 ? &mPuzzlePicture : nullptr;
     if (!picture)
         return;
-    window.draw(*picture);
+    SparseSprite::DrawWhole(window, *picture);
     DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
     if (mTutorialMode == 1)
         DrawPuzzleHelpKeys(window);

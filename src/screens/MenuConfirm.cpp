@@ -4,6 +4,7 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/SparseSprite.h"
 #include "Platform/Gamepad.h"
 
 #include <algorithm>
@@ -197,11 +198,11 @@ void MenuConfirm::Draw(sf::RenderWindow& window)
         text.y = cy - 30.f;
         DrawShadowText(*mPanel.mFont, "Your old save will be deleted.", text);
     }
-    window.draw(*mImages[mHighlight == HighlightYes ? "YES_HI" : "YES"]);
-    window.draw(*mImages[mHighlight == HighlightNo ? "NO_HI" : "NO"]);
+    SparseSprite::DrawWhole(window, *mImages[mHighlight == HighlightYes ? "YES_HI" : "YES"]);
+    SparseSprite::DrawWhole(window, *mImages[mHighlight == HighlightNo ? "NO_HI" : "NO"]);
     const bool pad = mInputManager->mPadActive;
-    window.draw(*mImages[pad ? "A" : "ENTER"]);
-    window.draw(*mImages[pad ? "B" : "ESC"]);
+    SparseSprite::DrawWhole(window, *mImages[pad ? "A" : "ENTER"]);
+    SparseSprite::DrawWhole(window, *mImages[pad ? "B" : "ESC"]);
 }
 
 } // namespace KV

@@ -3,6 +3,7 @@
 #include "Classes/AssetManager.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/SparseSprite.h"
 #include "Platform/Gamepad.h"
 
 namespace KV
@@ -91,8 +92,8 @@ void MenuCredits::Update()
 
 void MenuCredits::Draw(sf::RenderWindow& window)
 {
-    window.draw(*mPicture);
-    window.draw(*mIcons[mInputManager->mPadActive ? "B" : "ESC"]);
+    SparseSprite::DrawWhole(window, *mPicture);
+    SparseSprite::DrawWhole(window, *mIcons[mInputManager->mPadActive ? "B" : "ESC"]);
     if (!mFont)
         return;
     const sf::Vector2u size = window.getSize();

@@ -4,6 +4,7 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/SparseSprite.h"
 #include "Platform/Gamepad.h"
 #include "screens/StarShape.h"
 
@@ -382,7 +383,7 @@ void MenuLevelSelect::DrawCard(int column, int row)
 void MenuLevelSelect::Draw(sf::RenderWindow& window)
 {
     mLine->setPosition(mCenterX - 1.f, std::max(mCenterY + 2.f * mScroll, mCenterY));
-    window.draw(*mLine);
+    SparseSprite::DrawWhole(window, *mLine);
     if (!mFont)
         return;
 

@@ -9,6 +9,7 @@
 #include "Platform/Platform.h"
 
 #include "Classes/MusicPlayer.h"
+#include "Effects/SparseSprite.h"
 
 #include <boost/filesystem.hpp>
 
@@ -475,7 +476,7 @@ void MenuMain::Draw(sf::RenderWindow& window)
     mMenu.Draw();
 
     if (mMenu.GetPageName() == "menu_main")
-        window.draw(*mLogo);
+        SparseSprite::DrawWhole(window, *mLogo);
     else if (mMenu.GetPageName() == ControlsPage::kPage)
         mControls.Draw(window, mMenu, mInputManager->mPadActive, f);
     else if (mFont)
@@ -493,13 +494,13 @@ void MenuMain::Draw(sf::RenderWindow& window)
         DrawShadowText(*mFont, kCancelHint, hint);
         sf::Sprite* icon = mIcons[mInputManager->mPadActive ? "B" : "ESC"];
         icon->setPosition(width * 0.5f + mCancelIconOffset, y - 3.f);
-        window.draw(*icon);
+        SparseSprite::DrawWhole(window, *icon);
     }
 
     mTovelLogo->setPosition(20.f, height + (1.f - f) * 150.f);
     mMarLogo->setPosition(81.f, height + (1.f - f) * 150.f);
-    window.draw(*mTovelLogo);
-    window.draw(*mMarLogo);
+    SparseSprite::DrawWhole(window, *mTovelLogo);
+    SparseSprite::DrawWhole(window, *mMarLogo);
 
     if (mFont)
     {

@@ -2,6 +2,7 @@
 
 #include "Classes/AssetManager.h"
 #include "Classes/Core.h"
+#include "Effects/SparseSprite.h"
 
 #include <algorithm>
 
@@ -107,7 +108,7 @@ void OverlayPanel::DrawBackdrop(Core* core, const sf::Vector2f& at)
     if (mPanel)
     {
         mPanel->setPosition(at);
-        core->mWindow.draw(*mPanel);
+        SparseSprite::DrawWhole(core->mWindow, *mPanel);
     }
 }
 
@@ -125,7 +126,7 @@ void OverlayPanel::DrawIcon(sf::RenderWindow& window, const std::string& name, c
         return;
     icon->setColor(colour);
     icon->setPosition(at);
-    window.draw(*icon);
+    SparseSprite::DrawWhole(window, *icon);
 }
 
 } // namespace KV

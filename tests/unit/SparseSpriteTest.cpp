@@ -108,6 +108,11 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
             EXPECT_EQ(test::DifferingPixels(whole, sparse), 0)
                 << "at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
                 << c.rotation;
+            // Unbuilt, it draws the sprite whole, through the same shortcuts.
+            SparseSprite unbuilt;
+            EXPECT_EQ(test::DifferingPixels(whole, Render(sprite, &unbuilt, sf::RenderStates(c.blend))), 0)
+                << "whole at " << c.position.x << "," << c.position.y << " scale " << c.scale << " rotation "
+                << c.rotation;
             sf::Sprite fromAtlas(packedTexture, sf::IntRect(0, 0, 200, 150));
             fromAtlas.setPosition(c.position);
             fromAtlas.setScale(c.scale, c.scale);
