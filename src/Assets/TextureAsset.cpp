@@ -64,6 +64,8 @@ bool TextureAsset::Upload(const sf::Image& picture)
 {
     mPictureSize = picture.getSize();
     mPacked = false;
+    if (mStorage == TextureStorage::FilledTiles)
+        mShade.Build(picture);
     if (mStorage == TextureStorage::FilledTiles && !mMask.Empty())
     {
         mLayout = TileLayout::FromMask(mMask);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effects/AlphaMask.h"
+#include "Effects/ShadeMap.h"
 #include "Effects/SparseSprite.h"
 #include "Effects/TileAtlas.h"
 #include "Interfaces/TAsset.h"
@@ -68,6 +69,9 @@ public:
     bool mReleased = false;
     // Which texels of the picture hold anything, from its decoded pixels (for tiled drawing).
     AlphaMask mMask;
+    // A picture kept as its filled tiles: its alpha every 16 texels, from its decoded pixels
+    // (for light drawn beneath it, see LightUnderLayer; a few kilobytes).
+    ShadeMap mShade;
     // Pictures decoded ahead on other threads, when the manager has started such a run.
     TextureDecoder* mDecoder = nullptr;
     // The manager whose sprite list receives the sprites; the core's asset manager when unset.

@@ -186,6 +186,39 @@ void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf:
         sharp->setSmooth(true);
 }
 
+void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite, unsigned int cell,
+                             const std::function<bool(const sf::IntRect&)>& wanted, sf::RenderStates states)
+{
+    if (!mBuilt)
+        return;
+    // Six corners a tile, its top-left first and its bottom-right third (see Build); a texel's
+    // place in the texture is its place in the picture moved by the tile's shift.
+    const sf::Color colour = sprite.getColor();
+    mPicked.clear();
+    for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
+    {
+        const sf::Vector2f lt = mVertices[i].position, rb = mVertices[i + 2].position;
+        const sf::Vector2f shift = mVertices[i].texCoords - lt;
+        const float step = cell > 0 ? static_cast<float>(cell) : std::max(rb.x - lt.x, rb.y - lt.y);
+        for (float y = lt.y; y < rb.y; y += step)
+            for (float x = lt.x; x < rb.x; x += step)
+            {
+                const float r = std::min(x + step, rb.x), b = std::min(y + step, rb.y);
+                if (!wanted(sf::IntRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(r - x),
+                                        static_cast<int>(b - y))))
+                    continue;
+                for (const sf::Vector2f& c : {sf::Vector2f(x, y), sf::Vector2f(r, y), sf::Vector2f(r, b),
+                                              sf::Vector2f(x, y), sf::Vector2f(r, b), sf::Vector2f(x, b)})
+                    mPicked.append(sf::Vertex(c, colour, c + shift));
+            }
+    }
+    if (mPicked.getVertexCount() == 0)
+        return;
+    states.transform *= sprite.getTransform();
+    states.texture = sprite.getTexture();
+    DrawSharpWhenAligned(target, mPicked, states.texture, states, colour);
+}
+
 void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
 {
     if (!mBuilt)

@@ -5,6 +5,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace KV
@@ -49,6 +50,14 @@ public:
     void Build(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts = {});
     void Draw(sf::RenderTarget& target, const sf::Sprite& sprite,
               sf::RenderStates states = sf::RenderStates());
+    // Draws only the parts of the kept tiles `wanted` accepts, as Draw draws them, with the
+    // states as they are given: each tile cut into squares of `cell` texels (whole tiles
+    // when 0 or larger than the tile), each square given to `wanted` as its rectangle in the
+    // picture's texels. Squares share whole edges, so on an upright picture every pixel is
+    // drawn once, as in Draw.
+    void DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite, unsigned int cell,
+                   const std::function<bool(const sf::IntRect&)>& wanted,
+                   sf::RenderStates states = sf::RenderStates());
     bool IsBuilt() const { return mBuilt; }
     // Share of the picture's area that is drawn, 0..1.
     float Coverage() const { return mCoverage; }
@@ -80,6 +89,7 @@ private:
 
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile
     sf::VertexArray mMerged{sf::Triangles};   // the same area in fewer rectangles
+    sf::VertexArray mPicked{sf::Triangles};   // the tiles DrawTiles draws
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
     bool mOpaque = false;

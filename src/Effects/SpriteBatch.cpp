@@ -1,6 +1,7 @@
 #include "Effects/SpriteBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace KV
@@ -37,6 +38,18 @@ void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, 
     item.corners[2] = sf::Vertex(transform.transformPoint(w, 0.f), colour, {u1, v0});
     item.corners[3] = sf::Vertex(transform.transformPoint(w, h), colour, {u1, v1});
     mItems.push_back(item);
+}
+
+void SpriteBatch::ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share)
+{
+    if (mItems.empty())
+        return;
+    for (sf::Vertex& corner : mItems.back().corners)
+    {
+        const float scaled =
+            static_cast<float>(corner.color.a) * std::min(1.f, std::max(0.f, share(corner.position)));
+        corner.color.a = static_cast<sf::Uint8>(std::lround(scaled));
+    }
 }
 
 bool SpriteBatch::Blocks(const Run& run, const Item& item) const

@@ -162,12 +162,16 @@ void ParticleSystem::DrawParticles(bool glow)
         if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
             continue;
         mBatch.Add(sprite, p->mBlendMode);
+        if (mLightAt)
+            mBatch.ScaleLastAlpha(mLightAt);
         if (glow)
         {
             // Again at a third of its size, about the same origin.
             sf::Sprite small(sprite);
             small.setScale(sprite.getScale() / 3.f);
             mBatch.Add(sprite, small.getTransform(), p->mBlendMode);
+            if (mLightAt)
+                mBatch.ScaleLastAlpha(mLightAt);
         }
     }
     mBatch.Draw(*target);

@@ -65,6 +65,10 @@ public:
     std::vector<std::shared_ptr<TParticle>> mParticles;
     // Set by tests to run lifetimes and emission on a clock they control.
     std::function<sf::Time()> mTimeSource;
+    // When set, the share of light that reaches a point of the target: every particle is
+    // dimmed by it at its corners. For additive particles drawn before a translucent layer that
+    // the owner draws beneath them instead (see LightUnderLayer).
+    std::function<float(const sf::Vector2f&)> mLightAt;
     // Keeps only every n-th particle created (reduced motion sets 4: a quarter of each burst).
     // The count runs on across bursts, so small bursts thin out evenly too.
     int32_t mKeepOneIn = 1;

@@ -56,7 +56,13 @@ void BackgroundBlue::LoadContent()
     mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
     if (vignette->mLoaded)
+    {
         vignette->BuildTiles(mVignetteTiles);
+        // Its alpha, coarsely, to dim the motes by (see Draw).
+        mUnderVignette.Build(vignette->mShade);
+    }
+    mMoteSystem->mLightAt = [this](const sf::Vector2f& at)
+    { return mVignetteComposed ? mUnderVignette.ShareAt(*mVignette, at) : 1.f; };
     PlaceLayers();
     // A band of eight is redrawn once it lags by 0.4 pixels, two at most a frame: at 60 frames
     // a second that is one or two bands a frame instead of all eight layers below the motes.
@@ -148,13 +154,15 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
 {
     if (mLayers.size() < 9)
         return;
-    // Everything but the motes and the vignette is composed in one cache: the five back layers,
-    // the three still ones over them (the two glowing ones only breathe, by at most 14 colour
-    // steps a second) and the rising layer, which adds light as the motes do, so it may come
-    // before them. How far a pixel of it can move per second of its time: the drift 4, the
-    // rising layer 6.25, the hinged layers' far corners turning by at most a sixth of a degree
-    // a second; a lag of a step and a half of the glows' breathing counts as much as 0.4
-    // pixels of motion.
+    // Everything but the motes is composed in one cache: the five back layers, the three still
+    // ones over them (the two glowing ones only breathe, by at most 14 colour steps a second),
+    // the rising layer, which adds light as the motes do, so it may come before them, and the
+    // vignette, which lies over the motes: they are drawn after it, as LightUnderLayer draws
+    // light beneath a layer (within a few colour levels under the motes, the same elsewhere),
+    // which spares a blended layer over the whole window every frame. How far a pixel of the
+    // cache can move per second of its time: the drift 4, the rising layer 6.25, the hinged
+    // layers' far corners turning by at most a sixth of a degree a second; a lag of a step and
+    // a half of the glows' breathing counts as much as 0.4 pixels of motion.
     const sf::Vector2u size = window.getSize();
     const float reach = std::hypot(size.x / 2.f + 720.f, size.y / 2.f);
     const float speed = std::max({6.25f, reach * 3.1416f / 180.f / 6.f, 14.f * 0.4f / 1.5f});
@@ -167,16 +175,40 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         DrawLayer(target, 8, sf::RenderStates(sf::BlendAdd));
         DrawLayer(target, 6, sf::RenderStates(sf::BlendAdd));
     };
+    const bool withVignette = mVignette && mUnderVignette.IsBuilt();
+    const auto composed = [&](sf::RenderTarget& target)
+    {
+        back(target);
+        if (withVignette)
+            mVignetteTiles.Draw(target, *mVignette);
+    };
     // The back layer is opaque; turned so that it covers the window, nothing needs blanking.
     mBackLayers.SetPictureCoversAll(mTiles[0].CoversTarget(*mLayers[0], size));
-    if (mBackLayers.Refresh(size, mMotionTime, speed, back, sf::Color::Black))
+    mVignetteComposed = false;
+    if (mBackLayers.Refresh(size, mMotionTime, speed, composed, sf::Color::Black))
+    {
         // The far layer covers the window, so the composed picture simply replaces the frame.
         mBackLayers.DrawReplacing(window);
+        mVignetteComposed = withVignette;
+    }
     else
         back(window);
     if (mMoteSystem && !mStill)
+    {
+        bool lifted = false;
+        if (mVignetteComposed)
+        {
+            mMoteBounds.clear();
+            for (const auto& mote : mMoteSystem->mParticles)
+                if (mote->mSprite && mote->mSprite->getScale().x > 0.f && mote->mSprite->getColor().a > 0)
+                    mMoteBounds.push_back(mote->mSprite->getGlobalBounds());
+            lifted = mUnderVignette.Lift(window, mVignetteTiles, *mVignette, mMoteBounds);
+        }
         mMoteSystem->Draw();
-    if (mVignette)
+        if (lifted)
+            mUnderVignette.Drop(window, mVignetteTiles, *mVignette);
+    }
+    if (mVignette && !mVignetteComposed)
         mVignetteTiles.Draw(window, *mVignette);
 }
 

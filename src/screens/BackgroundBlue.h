@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effects/BandCache.h"
+#include "Effects/LightUnderLayer.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
 
@@ -51,6 +52,12 @@ private:
     // The five back layers (the opaque far one, the drift, the two hinged ones and the still
     // one), which move by a few pixels a second at most, composed in one texture.
     BandCache mBackLayers;
+    // The motes, which only add light, drawn after the vignette instead of beneath it, so that
+    // the vignette can be composed with the back layers (see Draw).
+    LightUnderLayer mUnderVignette;
+    // This frame's motes go over a picture that holds the vignette already.
+    bool mVignetteComposed = false;
+    std::vector<sf::FloatRect> mMoteBounds;
 };
 
 } // namespace KV

@@ -121,6 +121,16 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
             EXPECT_EQ(test::DifferingPixels(whole, Render(fromAtlas, &packed, sf::RenderStates(c.blend))), 0)
                 << "from the packed texture at " << c.position.x << "," << c.position.y << " scale "
                 << c.scale << " rotation " << c.rotation;
+            // Every tile cut into squares smaller than a tile, all of them wanted.
+            sf::RenderTexture squares;
+            ASSERT_TRUE(squares.create(320, 260));
+            squares.clear(sf::Color(30, 60, 90, 255));
+            packed.DrawTiles(
+                squares, fromAtlas, 8, [](const sf::IntRect&) { return true; }, sf::RenderStates(c.blend));
+            squares.display();
+            EXPECT_EQ(test::DifferingPixels(whole, squares.getTexture().copyToImage()), 0)
+                << "in squares at " << c.position.x << "," << c.position.y << " scale " << c.scale
+                << " rotation " << c.rotation;
         }
     }
 }

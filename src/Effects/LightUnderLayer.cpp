@@ -1,0 +1,110 @@
+#include "Effects/LightUnderLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KV
+{
+
+namespace
+{
+// What the lift adds (with the texel's alpha): the layer's colour turned over.
+const char* const kLiftShader = R"(
+uniform sampler2D texture;
+
+void main()
+{
+    vec4 texel = texture2D(texture, gl_TexCoord[0].xy);
+    gl_FragColor = vec4(1.0 - texel.rgb, texel.a) * gl_Color;
+}
+)";
+
+// The lift and the drop leave the frame's alpha as it is.
+const sf::BlendMode kLiftBlend(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::BlendMode::Add,
+                               sf::BlendMode::Zero, sf::BlendMode::One, sf::BlendMode::Add);
+const sf::BlendMode kDropBlend(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::BlendMode::ReverseSubtract,
+                               sf::BlendMode::Zero, sf::BlendMode::One, sf::BlendMode::Add);
+} // namespace
+
+bool LightUnderLayer::Build(const ShadeMap& shade)
+{
+    Release();
+    if (!sf::Shader::isAvailable() || !shade.IsBuilt())
+        return false;
+    auto lift = std::make_unique<sf::Shader>();
+    if (!lift->loadFromMemory(kLiftShader, sf::Shader::Fragment))
+        return false;
+    lift->setUniform("texture", sf::Shader::CurrentTexture);
+    mLift = std::move(lift);
+    mShade = shade;
+    mSize = shade.Size();
+    mColumns = (mSize.x + kCell - 1) / kCell;
+    mRows = (mSize.y + kCell - 1) / kCell;
+    mMarked.assign(static_cast<size_t>(mColumns) * mRows, false);
+    return true;
+}
+
+void LightUnderLayer::Release()
+{
+    mLift.reset();
+    mShade = ShadeMap();
+    mMarked.clear();
+    mColumns = mRows = 0;
+}
+
+float LightUnderLayer::ShareAt(const sf::Sprite& layer, const sf::Vector2f& at) const
+{
+    return mShade.LightAt(layer.getInverseTransform().transformPoint(at));
+}
+
+bool LightUnderLayer::Lift(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,
+                           const std::vector<sf::FloatRect>& bounds)
+{
+    if (!IsBuilt())
+        return false;
+    std::fill(mMarked.begin(), mMarked.end(), false);
+    bool any = false;
+    const sf::Transform& local = layer.getInverseTransform();
+    for (const sf::FloatRect& b : bounds)
+    {
+        const sf::FloatRect r = local.transformRect(b);
+        // The cells the rectangle reaches into, clipped to the picture.
+        const float right = r.left + r.width, bottom = r.top + r.height;
+        if (right <= 0.f || bottom <= 0.f || r.left >= static_cast<float>(mSize.x) ||
+            r.top >= static_cast<float>(mSize.y))
+            continue;
+        const auto cell = [](float v, unsigned int count)
+        { return std::min(count - 1, static_cast<unsigned int>(std::max(0.f, v) / kCell)); };
+        const unsigned int x0 = cell(r.left, mColumns), x1 = cell(right, mColumns);
+        const unsigned int y0 = cell(r.top, mRows), y1 = cell(bottom, mRows);
+        for (unsigned int y = y0; y <= y1; ++y)
+            for (unsigned int x = x0; x <= x1; ++x)
+                mMarked[static_cast<size_t>(y) * mColumns + x] = true;
+        any = true;
+    }
+    if (any)
+        DrawMarked(target, tiles, layer, kLiftBlend);
+    return any;
+}
+
+void LightUnderLayer::Drop(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer)
+{
+    if (IsBuilt())
+        DrawMarked(target, tiles, layer, kDropBlend);
+}
+
+void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,
+                                 const sf::BlendMode& blend)
+{
+    const auto marked = [this](const sf::IntRect& square)
+    {
+        const unsigned int x = static_cast<unsigned int>(std::max(0, square.left)) / kCell;
+        const unsigned int y = static_cast<unsigned int>(std::max(0, square.top)) / kCell;
+        return x < mColumns && y < mRows && mMarked[static_cast<size_t>(y) * mColumns + x];
+    };
+    sf::RenderStates states(blend);
+    states.shader = mLift.get();
+    tiles.DrawTiles(target, layer, kCell, marked, states);
+}
+
+} // namespace KV
