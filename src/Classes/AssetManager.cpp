@@ -100,7 +100,7 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
                 ++released;
             }
     if (released > 0)
-        Platform::ReturnFreedMemory();
+        mFreedMemoryDue = true;
     if (released > 0 && pCore)
         pCore->mLog << "AssetManager::ReleaseTextures() Released " << released << " textures" << std::endl;
 }
@@ -123,10 +123,16 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
     EndPrefetch();
     // The decoder's buffers are gone now too.
     if (!released.empty())
-        Platform::ReturnFreedMemory();
+        mFreedMemoryDue = true;
     if (!released.empty() && pCore)
         pCore->mLog << "AssetManager::RestoreTextures() Restored " << released.size() << " textures"
                     << std::endl;
+}
+
+void AssetManager::ReturnFreedMemoryIfDue()
+{
+    if (mFreedMemoryDue.exchange(false))
+        Platform::ReturnFreedMemory();
 }
 
 void AssetManager::PrefetchTextures(const std::vector<std::string>& files)
