@@ -100,7 +100,7 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
                 ++released;
             }
     if (released > 0)
-        mFreedMemoryDue = true;
+        Platform::ReturnFreedMemory();
     if (released > 0 && pCore)
         pCore->mLog << "AssetManager::ReleaseTextures() Released " << released << " textures" << std::endl;
 }
@@ -123,16 +123,10 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
     EndPrefetch();
     // The decoder's buffers are gone now too.
     if (!released.empty())
-        mFreedMemoryDue = true;
+        Platform::ReturnFreedMemory();
     if (!released.empty() && pCore)
         pCore->mLog << "AssetManager::RestoreTextures() Restored " << released.size() << " textures"
                     << std::endl;
-}
-
-void AssetManager::ReturnFreedMemoryIfDue()
-{
-    if (mFreedMemoryDue.exchange(false))
-        Platform::ReturnFreedMemory();
 }
 
 void AssetManager::PrefetchTextures(const std::vector<std::string>& files)

@@ -10,7 +10,6 @@
 
 #include <SFML/Graphics/Sprite.hpp>
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,10 +59,6 @@ public:
     // screens not on show need not keep theirs decoded. Logs how many were touched.
     void ReleaseTextures(const std::vector<std::string>& keys);
     void RestoreTextures(const std::vector<std::string>& keys);
-    // Both leave freed memory inside the heaps. A change of screen releases and restores for
-    // several screens in one frame; the core calls this once a frame, so the heaps are walked
-    // once, after all of them, to hand that memory back to the system.
-    void ReturnFreedMemoryIfDue();
 
     // Starts decoding these texture pack entries on the other cores, in this order, for the
     // LoadTexture calls that follow in the same order; EndPrefetch drops what was not asked for.
@@ -91,8 +86,6 @@ public:
 
 private:
     std::unique_ptr<TextureAsset> NewTexture(const std::string& file, bool smooth, TextureStorage storage);
-    // Set by releasing or restoring (a screen may load on a thread of its own).
-    std::atomic<bool> mFreedMemoryDue{false};
 };
 
 } // namespace KV

@@ -3,7 +3,6 @@
 #include "Classes/Core.h"
 
 #include "Assets/ShaderAsset.h"
-#include "Classes/AssetManager.h"
 #include "Classes/InputManager.h"
 #include "Classes/MusicPlayer.h"
 #include "Classes/ParticleManager.h"
@@ -117,9 +116,6 @@ void Core::Loop()
         // The frame is read back before it is presented: after the buffer swap its content is
         // undefined (Mesa hands back a black buffer without multisampling).
         mScreenshotDue = mInputManager && mInputManager->KeyPressed(sf::Keyboard::F12);
-        // After this frame's changes of screen, before its first drawing of the new one.
-        if (mAssetManager)
-            mAssetManager->ReturnFreedMemoryIfDue();
         DrawFrame();
         PaceFrame();
     }
