@@ -98,9 +98,15 @@ void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, 
 {
     const auto marked = [this](const sf::IntRect& square)
     {
-        const unsigned int x = static_cast<unsigned int>(std::max(0, square.left)) / kCell;
-        const unsigned int y = static_cast<unsigned int>(std::max(0, square.top)) / kCell;
-        return x < mColumns && y < mRows && mMarked[static_cast<size_t>(y) * mColumns + x];
+        // Every cell the square reaches into (one, for tiles that start on a cell's edge).
+        const auto first = [](int v) { return static_cast<unsigned int>(std::max(0, v)) / kCell; };
+        const auto end = [](int v, unsigned int count)
+        { return std::min(count, (static_cast<unsigned int>(std::max(0, v)) + kCell - 1) / kCell); };
+        for (unsigned int y = first(square.top); y < end(square.top + square.height, mRows); ++y)
+            for (unsigned int x = first(square.left); x < end(square.left + square.width, mColumns); ++x)
+                if (mMarked[static_cast<size_t>(y) * mColumns + x])
+                    return true;
+        return false;
     };
     sf::RenderStates states(blend);
     states.shader = mLift.get();
