@@ -28,7 +28,10 @@ const sf::BlendMode kDropBlend(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::
 
 bool LightUnderLayer::Build(const ShadeMap& shade)
 {
-    Release();
+    mLift.reset();
+    mShade = ShadeMap();
+    mMarked.clear();
+    mColumns = mRows = 0;
     if (!sf::Shader::isAvailable() || !shade.IsBuilt())
         return false;
     auto lift = std::make_unique<sf::Shader>();
@@ -37,19 +40,10 @@ bool LightUnderLayer::Build(const ShadeMap& shade)
     lift->setUniform("texture", sf::Shader::CurrentTexture);
     mLift = std::move(lift);
     mShade = shade;
-    mSize = shade.Size();
-    mColumns = (mSize.x + kCell - 1) / kCell;
-    mRows = (mSize.y + kCell - 1) / kCell;
+    mColumns = (shade.Size().x + kCell - 1) / kCell;
+    mRows = (shade.Size().y + kCell - 1) / kCell;
     mMarked.assign(static_cast<size_t>(mColumns) * mRows, false);
     return true;
-}
-
-void LightUnderLayer::Release()
-{
-    mLift.reset();
-    mShade = ShadeMap();
-    mMarked.clear();
-    mColumns = mRows = 0;
 }
 
 float LightUnderLayer::ShareAt(const sf::Sprite& layer, const sf::Vector2f& at) const
@@ -70,11 +64,15 @@ bool LightUnderLayer::Lift(sf::RenderTarget& target, SparseSprite& tiles, const 
         const sf::FloatRect r = local.transformRect(b);
         // The cells the rectangle reaches into, clipped to the picture.
         const float right = r.left + r.width, bottom = r.top + r.height;
-        if (right <= 0.f || bottom <= 0.f || r.left >= static_cast<float>(mSize.x) ||
-            r.top >= static_cast<float>(mSize.y))
+        const sf::Vector2f size(mShade.Size());
+        if (right <= 0.f || bottom <= 0.f || r.left >= size.x || r.top >= size.y)
             continue;
+        // Clamped before the conversion, which is undefined for values an unsigned cannot hold.
         const auto cell = [](float v, unsigned int count)
-        { return std::min(count - 1, static_cast<unsigned int>(std::max(0.f, v) / kCell)); };
+        {
+            const float last = static_cast<float>(count - 1);
+            return static_cast<unsigned int>(std::min(last, std::max(0.f, v) / kCell));
+        };
         const unsigned int x0 = cell(r.left, mColumns), x1 = cell(right, mColumns);
         const unsigned int y0 = cell(r.top, mRows), y1 = cell(bottom, mRows);
         for (unsigned int y = y0; y <= y1; ++y)

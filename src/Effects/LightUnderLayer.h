@@ -30,7 +30,6 @@ public:
     // without the alpha.
     bool Build(const ShadeMap& shade);
     bool IsBuilt() const { return mShade.IsBuilt() && mLift; }
-    void Release();
 
     // The share of light the layer (drawn as `layer`) lets through at `at` on the target.
     float ShareAt(const sf::Sprite& layer, const sf::Vector2f& at) const;
@@ -48,7 +47,6 @@ private:
     static constexpr unsigned int kCell = 16; // texels of the layer a mark stands for
     ShadeMap mShade;
     std::unique_ptr<sf::Shader> mLift;
-    sf::Vector2u mSize;
     unsigned int mColumns = 0;
     unsigned int mRows = 0;
     std::vector<bool> mMarked;

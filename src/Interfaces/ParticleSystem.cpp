@@ -140,6 +140,14 @@ void ParticleSystem::DrawInto(sf::RenderTarget& target)
     mDrawTarget = nullptr;
 }
 
+void ParticleSystem::VisibleBounds(std::vector<sf::FloatRect>& bounds) const
+{
+    bounds.clear();
+    for (const auto& p : mParticles)
+        if (Shows(*p->mSprite))
+            bounds.push_back(p->mSprite->getGlobalBounds());
+}
+
 void ParticleSystem::DrawDefault()
 {
     DrawParticles(false);
@@ -159,7 +167,7 @@ void ParticleSystem::DrawParticles(bool glow)
     for (const auto& p : mParticles)
     {
         const sf::Sprite& sprite = *p->mSprite;
-        if (!(sprite.getScale().x > 0.f) || sprite.getColor().a == 0)
+        if (!Shows(sprite))
             continue;
         mBatch.Add(sprite, p->mBlendMode);
         if (mLightAt)

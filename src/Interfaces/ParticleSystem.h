@@ -31,6 +31,8 @@ public:
     virtual void Draw() = 0;
     // Draw, into `target` instead of the window (a backdrop composing its layers in a texture).
     void DrawInto(sf::RenderTarget& target);
+    // Replaces the contents of `bounds` with the bounds of every particle Draw would draw.
+    void VisibleBounds(std::vector<sf::FloatRect>& bounds) const;
     // Automatic emission at mEmissionRate particles per second.
     virtual void Emit() = 0;
     virtual void Spawn(int32_t count) = 0;
@@ -104,6 +106,11 @@ public:
 private:
     // Every visible particle, with `glow` each again at a third of its size, in batches.
     void DrawParticles(bool glow);
+    // A particle shrunk to nothing or faded out draws nothing.
+    static bool Shows(const sf::Sprite& sprite)
+    {
+        return sprite.getScale().x > 0.f && sprite.getColor().a > 0;
+    }
     SpriteBatch mBatch;
     sf::Clock mClock;
     uint32_t mCreated = 0;

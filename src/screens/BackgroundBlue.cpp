@@ -198,10 +198,7 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         bool lifted = false;
         if (mVignetteComposed)
         {
-            mMoteBounds.clear();
-            for (const auto& mote : mMoteSystem->mParticles)
-                if (mote->mSprite && mote->mSprite->getScale().x > 0.f && mote->mSprite->getColor().a > 0)
-                    mMoteBounds.push_back(mote->mSprite->getGlobalBounds());
+            mMoteSystem->VisibleBounds(mMoteBounds);
             lifted = mUnderVignette.Lift(window, mVignetteTiles, *mVignette, mMoteBounds);
         }
         mMoteSystem->Draw();
