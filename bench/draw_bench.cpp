@@ -1,9 +1,12 @@
 // What one sprite costs a software renderer, drawn as SFML draws it and drawn through the
 // game's shortcuts for whole sprites (nearest filtering where it sits on whole texels, the plain
 // texture shader where it is opaque white). The picture is the size of the overlay panel,
-// translucent all over like it, on a window-sized render texture. Needs a display: run it under
+// translucent all over like it, on a window-sized render texture; and what a window-sized
+// unblended copy (a backdrop cache put on screen) costs with SFML's blending left on and with
+// blending switched off for it. Needs a display: run it under
 // xvfb-run with Mesa's software renderer, as the frame-time run does. Every iteration waits for
 // the renderer to finish, so the time is the drawing's, not the handing over.
+#include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 #include "Effects/SparseSprite.h"
 
@@ -76,7 +79,52 @@ void BM_PanelSizedSprite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 680 * 400);
 }
 
+// range(0): 1 through OpaqueDraw (blending switched off), 0 as SFML draws it (blending on, with
+// the factors one and zero). Through the plain texture shader either way, as the caches' copies.
+void BM_WindowSizedUnblendedCopy(benchmark::State& state)
+{
+    Scene scene;
+    sf::RenderTexture source;
+    if (!scene.Make() || !source.create(1280, 800))
+    {
+        state.SkipWithError("no render texture (no display?)");
+        return;
+    }
+    if (!PlainTexture::Enable())
+    {
+        state.SkipWithError("no plain texture shader");
+        return;
+    }
+    source.clear(sf::Color(90, 60, 30));
+    source.draw(sf::Sprite(scene.picture));
+    source.display();
+    const sf::Sprite copy(source.getTexture());
+    sf::RenderStates states(sf::BlendNone);
+    PlainTexture::Apply(states, &source.getTexture(), sf::Color::White);
+    OpaqueDraw::SetEnabled(state.range(0) != 0);
+    scene.target.setActive(true);
+    scene.finish();
+    for (auto _ : state)
+    {
+        // As in a frame: the window is cleared, then the backdrop's picture replaces it.
+        scene.target.clear();
+        OpaqueDraw::Draw(scene.target, copy, states);
+        scene.target.setActive(true);
+        scene.finish();
+    }
+    OpaqueDraw::SetEnabled(true);
+    PlainTexture::Disable();
+    state.SetItemsProcessed(state.iterations() * 1280 * 800);
+}
+
 } // namespace
+
+BENCHMARK(BM_WindowSizedUnblendedCopy)
+    ->ArgNames({"blending_off"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_PanelSizedSprite)
     ->ArgNames({"shortcuts", "aligned"})

@@ -1,5 +1,6 @@
 #include "Effects/BandCache.h"
 
+#include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
 #include <algorithm>
@@ -10,30 +11,6 @@ namespace KV
 
 namespace
 {
-// The scissor is plain OpenGL, which SFML 2.5 does not wrap: its entry points are asked of the
-// current context instead of linking the library for them.
-constexpr unsigned int kScissorTest = 0x0C11; // GL_SCISSOR_TEST
-using EnableFn = void (*)(unsigned int);
-using ScissorFn = void (*)(int, int, int, int);
-
-struct Scissor
-{
-    EnableFn enable = nullptr;
-    EnableFn disable = nullptr;
-    ScissorFn box = nullptr;
-
-    bool Load()
-    {
-        if (!enable)
-        {
-            enable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glEnable"));
-            disable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glDisable"));
-            box = reinterpret_cast<ScissorFn>(sf::Context::getFunction("glScissor"));
-        }
-        return enable && disable && box;
-    }
-};
-Scissor gScissor;
 bool gCatchUpEveryFrame = false;
 } // namespace
 
@@ -122,7 +99,10 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
     {
         // Only the band's rows are written (and paid for): a scissor, not a narrower view, so
         // that every pixel is computed exactly as in a full-size draw.
-        const bool scissored = mTarget->setActive(true) && gScissor.Load();
+        // The texture's rows run bottom-up in the renderer's coordinates.
+        const bool scissored =
+            OpaqueDraw::SetScissor(*mTarget, 0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x),
+                                   static_cast<int>(bottom - top));
         if (!scissored)
         {
             // No scissor to be had: the whole picture is drawn anew, every band with it.
@@ -133,10 +113,6 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
             mBandsDrawn = mBands;
             return;
         }
-        gScissor.enable(kScissorTest);
-        // The texture's rows run bottom-up in the renderer's coordinates.
-        gScissor.box(0, static_cast<int>(mSize.y - bottom), static_cast<int>(mSize.x),
-                     static_cast<int>(bottom - top));
         // The band starts over from the clear colour, as the whole texture did.
         if (!mCoversAll)
         {
@@ -144,11 +120,10 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
                 sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
             blank.setPosition(0.f, static_cast<float>(top));
             blank.setFillColor(mClearColour);
-            mTarget->draw(blank, sf::RenderStates(sf::BlendNone));
+            OpaqueDraw::Draw(*mTarget, blank, sf::RenderStates(sf::BlendNone));
         }
         draw(*mTarget);
-        if (mTarget->setActive(true))
-            gScissor.disable(kScissorTest);
+        OpaqueDraw::ClearScissor(*mTarget);
     }
     mBandValues[band] = value;
     mBandFilled[band] = true;
@@ -167,7 +142,7 @@ void BandCache::DrawReplacing(sf::RenderTarget& target) const
     const sf::Texture& texture = mTarget->getTexture();
     sf::RenderStates states(sf::BlendNone);
     PlainTexture::Apply(states, &texture, sf::Color::White);
-    target.draw(sf::Sprite(texture), states);
+    OpaqueDraw::Draw(target, sf::Sprite(texture), states);
 }
 
 void BandCache::Release()

@@ -1,5 +1,6 @@
 #include "Effects/SparseSprite.h"
 
+#include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
     Build(AlphaMask(texture.copyToImage()), tile, marginX, marginY);
 }
 
-TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
+TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsigned int marginX,
+                                unsigned int marginY)
 {
     TileLayout layout;
     const unsigned int w = mask.Width(), h = mask.Height();
@@ -126,7 +128,8 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
         quad(mVertices, layout.tiles[i], shiftOf(layout.rectOfTile[i]));
     for (std::size_t i = 0; i < layout.rects.size(); ++i)
         quad(mMerged, layout.rects[i], shiftOf(i));
-    mCoverage = layout.total ? static_cast<float>(layout.tiles.size()) / static_cast<float>(layout.total) : 1.f;
+    mCoverage =
+        layout.total ? static_cast<float>(layout.tiles.size()) / static_cast<float>(layout.total) : 1.f;
     mBuilt = true;
 }
 
@@ -181,7 +184,7 @@ void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf:
     if (swap)
         sharp->setSmooth(false);
     PlainTexture::Apply(states, texture, colour);
-    target.draw(drawable, states);
+    OpaqueDraw::Draw(target, drawable, states);
     if (swap)
         sharp->setSmooth(true);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+namespace KV
+{
+
+// SFML draws `sf::BlendNone` by setting the blend factors to one and zero; it never turns
+// blending off. The renderer then still reads the frame under every pixel and mixes it in with a
+// weight of nothing, which a graphics card does for free but a software renderer pays for at
+// every pixel: a window-sized unblended copy costs about twice what it needs to on Mesa's
+// llvmpipe. Drawn through here, an unblended draw runs with blending turned off for its
+// duration: the same pixels (the source replaces the target, alpha included), less work.
+class OpaqueDraw
+{
+public:
+    // Draws `drawable` on `target` with `states`; with blending turned off while it is drawn
+    // when `states` asks for no blending. Anything else is drawn exactly as `target.draw` would.
+    static void Draw(sf::RenderTarget& target, const sf::Drawable& drawable,
+                     const sf::RenderStates& states = sf::RenderStates::Default);
+
+    // The scissor box, plain OpenGL that SFML 2.5 does not wrap: on the target's own context,
+    // in the renderer's coordinates (rows counted from the bottom). False, doing nothing, when
+    // the target could not be made current or the entry points are missing.
+    static bool SetScissor(sf::RenderTarget& target, int x, int y, int width, int height);
+    static void ClearScissor(sf::RenderTarget& target);
+
+    // Whether unblended draws are really drawn without blending (the entry points were found);
+    // for the tests, which compare both ways.
+    static bool TurnsBlendingOff();
+    // Off, unblended draws keep SFML's own way (one and zero); for the comparing tests.
+    static void SetEnabled(bool on);
+};
+
+} // namespace KV
