@@ -1,11 +1,13 @@
 // What one sprite costs a software renderer, drawn as SFML draws it and drawn through the
 // game's shortcuts for whole sprites (nearest filtering where it sits on whole texels, the plain
-// texture shader where it is opaque white). The picture is the size of the overlay panel,
+// texture shader where it is opaque white), with and without the pictures and the target stored
+// for the renderer's fast path for rectangles (LinearPath). The picture is the size of the overlay panel,
 // translucent all over like it, on a window-sized render texture; and what a window-sized
 // unblended copy (a backdrop cache put on screen) costs with SFML's blending left on and with
 // blending switched off for it. Needs a display: run it under
 // xvfb-run with Mesa's software renderer, as the frame-time run does. Every iteration waits for
 // the renderer to finish, so the time is the drawing's, not the handing over.
+#include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 #include "Effects/SparseSprite.h"
@@ -26,10 +28,13 @@ struct Scene
     sf::Texture picture;
     FinishFn finish = nullptr;
 
-    bool Make()
+    // `fast`: the picture and the target stored for the fast path (LinearPath).
+    bool Make(bool fast = false)
     {
+        LinearPath::Enable(fast);
         if (!target.create(1280, 800))
             return false;
+        LinearPath::Prepare(target);
         sf::Image image;
         image.create(680, 400);
         for (unsigned int y = 0; y < 400; ++y)
@@ -38,7 +43,7 @@ struct Scene
                                sf::Color(static_cast<sf::Uint8>(x), static_cast<sf::Uint8>(y),
                                          static_cast<sf::Uint8>(x + y),
                                          static_cast<sf::Uint8>(60 + (x ^ y) % 160)));
-        if (!picture.loadFromImage(image))
+        if (!LinearPath::Load(picture, image))
             return false;
         picture.setSmooth(true);
         target.setActive(true);
@@ -47,12 +52,13 @@ struct Scene
     }
 };
 
-// range(0): 1 drawn through the shortcuts, 0 as SFML draws it; range(1): 1 placed on whole
+// range(0): 0 as SFML draws it, 1 through the shortcuts, 2 the same with the picture and the
+// target stored for the fast path; range(1): 1 placed on whole
 // pixels (as the panel at rest), 0 between them (as the panel while it opens).
 void BM_PanelSizedSprite(benchmark::State& state)
 {
     Scene scene;
-    if (!scene.Make())
+    if (!scene.Make(state.range(0) == 2))
     {
         state.SkipWithError("no render texture (no display?)");
         return;
@@ -76,16 +82,19 @@ void BM_PanelSizedSprite(benchmark::State& state)
         scene.finish();
     }
     PlainTexture::Disable();
+    LinearPath::Enable(false);
     state.SetItemsProcessed(state.iterations() * 680 * 400);
 }
 
-// range(0): 1 through OpaqueDraw (blending switched off), 0 as SFML draws it (blending on, with
-// the factors one and zero). Through the plain texture shader either way, as the caches' copies.
+// range(0): 0 as SFML draws it (blending on, with the factors one and zero), 1 through OpaqueDraw
+// (blending switched off), 2 that with both textures stored for the fast path and the copy drawn
+// as its rectangle, as the caches' copies are. Through the plain texture shader every way.
 void BM_WindowSizedUnblendedCopy(benchmark::State& state)
 {
     Scene scene;
     sf::RenderTexture source;
-    if (!scene.Make() || !source.create(1280, 800))
+    const bool fast = state.range(0) == 2;
+    if (!scene.Make(fast) || !source.create(1280, 800))
     {
         state.SkipWithError("no render texture (no display?)");
         return;
@@ -95,6 +104,7 @@ void BM_WindowSizedUnblendedCopy(benchmark::State& state)
         state.SkipWithError("no plain texture shader");
         return;
     }
+    LinearPath::Prepare(source);
     source.clear(sf::Color(90, 60, 30));
     source.draw(sf::Sprite(scene.picture));
     source.display();
@@ -108,29 +118,36 @@ void BM_WindowSizedUnblendedCopy(benchmark::State& state)
     {
         // As in a frame: the window is cleared, then the backdrop's picture replaces it.
         scene.target.clear();
-        OpaqueDraw::Draw(scene.target, copy, states);
+        if (fast)
+            LinearPath::DrawSprite(scene.target, copy, states);
+        else
+            OpaqueDraw::Draw(scene.target, copy, states);
         scene.target.setActive(true);
         scene.finish();
     }
     OpaqueDraw::SetEnabled(true);
     PlainTexture::Disable();
+    LinearPath::Enable(false);
     state.SetItemsProcessed(state.iterations() * 1280 * 800);
 }
 
 } // namespace
 
 BENCHMARK(BM_WindowSizedUnblendedCopy)
-    ->ArgNames({"blending_off"})
+    ->ArgNames({"way"})
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 BENCHMARK(BM_PanelSizedSprite)
-    ->ArgNames({"shortcuts", "aligned"})
+    ->ArgNames({"way", "aligned"})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

@@ -4,6 +4,7 @@
 #include "Assets/PakReader.h"
 #include "Assets/TextureDecoder.h"
 #include "Classes/AssetManager.h"
+#include "Effects/LinearPath.h"
 
 #include <iostream>
 #include <memory>
@@ -72,10 +73,10 @@ bool TextureAsset::Upload(const sf::Image& picture)
         if (mAtlas.Pack(mLayout))
         {
             mPacked = true;
-            return mAsset->loadFromImage(mAtlas.Compose(picture, mLayout));
+            return LinearPath::Load(*mAsset, mAtlas.Compose(picture, mLayout));
         }
     }
-    return mAsset->loadFromImage(picture);
+    return LinearPath::Load(*mAsset, picture);
 }
 
 void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned int marginX,

@@ -8,6 +8,7 @@
 #include "Classes/MusicPlayer.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/LinearPath.h"
 #include "Effects/PlainTexture.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/AtomicFile.h"
@@ -131,7 +132,13 @@ void Core::Init()
     mWindow.setVerticalSyncEnabled(true);
     UseDisplayRefreshRate();
     if (mSoftwareRenderer && PlainTexture::Enable())
+    {
         mLog << "Core::Init() White sprites are drawn through a plain texture shader" << std::endl;
+        // The renderer's fast path for rectangles needs those shaders: pictures and caches are
+        // stored as BGRA and sprites drawn as rectangles from here on.
+        LinearPath::Enable(true);
+        mLog << "Core::Init() Pictures are stored for the software renderer's fast path" << std::endl;
+    }
 
     // A missing or odd-sized icon only costs the window its icon.
     if (mWindowIcon.loadFromFile("data/appIcon.png") && mWindowIcon.getSize() == sf::Vector2u(32, 32))

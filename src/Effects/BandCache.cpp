@@ -1,5 +1,6 @@
 #include "Effects/BandCache.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
@@ -42,6 +43,7 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
             mTarget.reset();
             return false;
         }
+        LinearPath::Prepare(*mTarget);
         mTarget->clear(clearColour);
         mSize = size;
         mBandValues.assign(mBands, value);
@@ -142,7 +144,7 @@ void BandCache::DrawReplacing(sf::RenderTarget& target) const
     const sf::Texture& texture = mTarget->getTexture();
     sf::RenderStates states(sf::BlendNone);
     PlainTexture::Apply(states, &texture, sf::Color::White);
-    OpaqueDraw::Draw(target, sf::Sprite(texture), states);
+    LinearPath::DrawSprite(target, sf::Sprite(texture), states);
 }
 
 void BandCache::Release()

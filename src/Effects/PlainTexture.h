@@ -21,9 +21,19 @@ public:
     static void Disable();
 
     // Lets `states` draw `texture` through the plain shader where that gives the same pixels:
-    // turned on, a texture to read, no shader of the caller's own, and the colour opaque white.
-    // Otherwise `states` is left as it is.
-    static void Apply(sf::RenderStates& states, const sf::Texture* texture, const sf::Color& colour);
+    // turned on, a texture to read, no shader of the caller's own, and the colour opaque white;
+    // any other colour gets the shader that multiplies by it (the fixed pipeline's product,
+    // which Mesa's fast path for rectangles can run; see LinearPath). Otherwise `states` is
+    // left as it is.
+    // `onTexelCentres`: the draw puts every pixel centre on a texel centre (a whole-pixel shift).
+    static void Apply(sf::RenderStates& states, const sf::Texture* texture, const sf::Color& colour,
+                      bool onTexelCentres = false);
+    // The same for a draw of any vertex colours (a batch of tinted sprites, say): the texel times
+    // the colour, exactly the fixed pipeline's product, through a shader Mesa's software
+    // renderer can run on its fast path for rectangles.
+    // An unsmoothed texture read between texel centres keeps the fixed pipeline (see the source).
+    static void ApplyModulated(sf::RenderStates& states, const sf::Texture* texture,
+                               bool onTexelCentres = false);
 };
 
 } // namespace KV

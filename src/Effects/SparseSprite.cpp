@@ -1,5 +1,6 @@
 #include "Effects/SparseSprite.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
@@ -168,8 +169,13 @@ void SparseSprite::DrawSharpWhenAligned(sf::RenderTarget& target, const sf::Draw
 void SparseSprite::DrawWhole(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
 {
     // The sprite applies its own transform when drawn; the alignment is that of both together.
-    const bool aligned = TexelAligned(states.transform * sprite.getTransform());
-    DrawSharpIf(aligned, target, sprite, sprite.getTexture(), states, sprite.getColor());
+    states.transform *= sprite.getTransform();
+    const bool aligned = TexelAligned(states.transform);
+    // Drawn as its rectangle's two triangles, which a software renderer's fast path takes.
+    states.texture = sprite.getTexture();
+    if (!states.texture)
+        return;
+    DrawSharpIf(aligned, target, LinearPath::Quad(sprite), states.texture, states, sprite.getColor());
 }
 
 void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf::Drawable& drawable,
@@ -183,7 +189,7 @@ void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf:
     const bool swap = sharp && sharp->isSmooth() && !states.shader && aligned;
     if (swap)
         sharp->setSmooth(false);
-    PlainTexture::Apply(states, texture, colour);
+    PlainTexture::Apply(states, texture, colour, aligned);
     OpaqueDraw::Draw(target, drawable, states);
     if (swap)
         sharp->setSmooth(true);

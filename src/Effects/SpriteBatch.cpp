@@ -1,5 +1,7 @@
 #include "Effects/SpriteBatch.h"
 
+#include "Effects/PlainTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -107,6 +109,9 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
         sf::RenderStates drawn = states;
         drawn.blendMode = run.blend;
         drawn.texture = run.texture;
+        // The items' own colours are multiplied in by a shader a software renderer's fast path
+        // for rectangles can run (a shader `prepare` sets takes its place).
+        PlainTexture::ApplyModulated(drawn, run.texture);
         if (prepare)
             prepare(run.key, drawn);
         target.draw(mVertices, drawn);

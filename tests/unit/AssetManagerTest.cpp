@@ -630,7 +630,9 @@ TEST_F(ShaderFixture, ColorSplitOverBandsReadsTheFrameAsItWas)
             }
         EXPECT_EQ(wrong, 0) << "bands of " << rows;
         if (rows * 4 < h)
+        {
             EXPECT_LT(pass.HeldBytes(), std::size_t(w) * h * 4) << "bands of " << rows;
+        }
     }
 }
 

@@ -165,11 +165,12 @@ void FrameProbe::Draw(sf::RenderWindow& window)
         return;
     }
     auto* game = dynamic_cast<GameMain*>(mScreenManager->GetScreen("game_main"));
-    Frame f{frameMs, false, false, 0, 0};
+    Frame f{frameMs, false, false, false, 0, 0};
     if (game && game->mActive && game->Board())
     {
         f.split = game->SplitVisible();
         f.darken = game->Result() == 2;
+        f.blast = game->BlastOffset() != sf::Vector2f();
         f.blocks = static_cast<int>(game->Board()->mBlocks.size());
     }
     for (const ParticleSystem* system : mParticleManager->mSystems)
@@ -187,7 +188,7 @@ void FrameProbe::Report()
 {
     const double cpu = CpuSeconds() - mCpuAtStart;
     const double wall = mSinceStart.getElapsedTime().asSeconds() - mWallAtStart;
-    std::vector<double> all, calm, split;
+    std::vector<double> all, calm, split, blast, still;
     double particles = 0, blocks = 0;
     int maxParticles = 0;
     for (const Frame& f : mFrames)
@@ -196,7 +197,10 @@ void FrameProbe::Report()
         if (f.split)
             split.push_back(f.ms);
         else if (!f.darken)
+        {
             calm.push_back(f.ms);
+            (f.blast ? blast : still).push_back(f.ms);
+        }
         particles += f.particles;
         blocks += f.blocks;
         maxParticles = std::max(maxParticles, f.particles);
@@ -216,6 +220,12 @@ void FrameProbe::Report()
     {
         std::snprintf(line, sizeof line, "no effect (%5zu):      median %.2f ms, p99 %.2f ms\n", calm.size(),
                       Percentile(calm, 0.5), Percentile(calm, 0.99));
+        out << line;
+        std::snprintf(line, sizeof line, "  backdrop still (%5zu): median %.2f ms, p99 %.2f ms\n",
+                      still.size(), Percentile(still, 0.5), Percentile(still, 0.99));
+        out << line;
+        std::snprintf(line, sizeof line, "  blast shake (%5zu):    median %.2f ms, p99 %.2f ms\n",
+                      blast.size(), Percentile(blast, 0.5), Percentile(blast, 0.99));
         out << line;
         std::snprintf(line, sizeof line, "colour split (%5zu):   median %.2f ms, p99 %.2f ms\n", split.size(),
                       Percentile(split, 0.5), Percentile(split, 0.99));

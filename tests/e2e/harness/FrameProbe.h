@@ -62,6 +62,7 @@ private:
         double ms;
         bool split;  // the colour-split pass ran in this frame
         bool darken; // the win darkening ran in this frame
+        bool blast;  // the blast shake moved the backdrop in this frame (drawn without its cache)
         int particles;
         int blocks;
     };

@@ -1,0 +1,119 @@
+#include "Effects/LinearPath.h"
+
+#include "Effects/OpaqueDraw.h"
+
+#include <cstdlib>
+
+namespace KV
+{
+
+namespace
+{
+// Plain OpenGL entry points, asked of the current context as elsewhere in the game.
+constexpr unsigned int kTexture2D = 0x0DE1;        // GL_TEXTURE_2D
+constexpr unsigned int kTextureBinding2D = 0x8069; // GL_TEXTURE_BINDING_2D
+constexpr int kRgba = 0x1908;                      // GL_RGBA
+constexpr unsigned int kBgra = 0x80E1;             // GL_BGRA
+constexpr unsigned int kUnsignedByte = 0x1401;     // GL_UNSIGNED_BYTE
+using BindFn = void (*)(unsigned int, unsigned int);
+using GetIntegerFn = void (*)(unsigned int, int*);
+using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void*);
+
+struct GlCalls
+{
+    BindFn bind = nullptr;
+    GetIntegerFn getInteger = nullptr;
+    TexImageFn texImage = nullptr;
+    bool tried = false;
+
+    bool Load()
+    {
+        if (!tried)
+        {
+            tried = true;
+            bind = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindTexture"));
+            getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
+            texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
+        }
+        return bind && getInteger && texImage;
+    }
+};
+GlCalls gGl;
+bool gOn = false;
+
+// Gives the texture new, empty storage of its size as BGRA. The internal format is the unsized
+// GL_RGBA on purpose: for a sized one (SFML asks for GL_RGBA8) Mesa always picks RGBA storage,
+// for an unsized one the storage that matches the pixels handed over, here BGRA.
+bool StoreAsBgra(const sf::Texture& texture)
+{
+    if (sf::Context::getActiveContextId() == 0 || !gGl.Load())
+        return false;
+    const sf::Vector2u size = texture.getSize();
+    int bound = 0;
+    gGl.getInteger(kTextureBinding2D, &bound);
+    gGl.bind(kTexture2D, texture.getNativeHandle());
+    gGl.texImage(kTexture2D, 0, kRgba, static_cast<int>(size.x), static_cast<int>(size.y), 0, kBgra,
+                 kUnsignedByte, nullptr);
+    gGl.bind(kTexture2D, static_cast<unsigned int>(bound));
+    return true;
+}
+} // namespace
+
+void LinearPath::Enable(bool on)
+{
+    gOn = on;
+}
+
+bool LinearPath::Enabled()
+{
+    return gOn;
+}
+
+bool LinearPath::Load(sf::Texture& texture, const sf::Image& image)
+{
+    const sf::Vector2u size = image.getSize();
+    if (!gOn || size.x == 0 || size.y == 0)
+        return texture.loadFromImage(image);
+    if (!texture.create(size.x, size.y))
+        return false;
+    if (texture.getSize() != size || !StoreAsBgra(texture))
+        return texture.loadFromImage(image);
+    texture.update(image);
+    return true;
+}
+
+bool LinearPath::Prepare(sf::RenderTexture& target)
+{
+    if (!gOn || !target.setActive(true))
+        return false;
+    return StoreAsBgra(target.getTexture());
+}
+
+sf::VertexArray LinearPath::Quad(const sf::Sprite& sprite)
+{
+    // What sf::Sprite places, corner for corner (a flipped rectangle reads its texels backwards).
+    const sf::IntRect r = sprite.getTextureRect();
+    const float w = static_cast<float>(std::abs(r.width)), h = static_cast<float>(std::abs(r.height));
+    const float left = static_cast<float>(r.left), right = left + static_cast<float>(r.width);
+    const float top = static_cast<float>(r.top), bottom = top + static_cast<float>(r.height);
+    const sf::Color c = sprite.getColor();
+    // Two triangles sharing a diagonal, which the renderer joins back into the rectangle.
+    sf::VertexArray quad(sf::Triangles);
+    for (const sf::Vertex& v :
+         {sf::Vertex({0.f, 0.f}, c, {left, top}), sf::Vertex({w, 0.f}, c, {right, top}),
+          sf::Vertex({w, h}, c, {right, bottom}), sf::Vertex({0.f, 0.f}, c, {left, top}),
+          sf::Vertex({w, h}, c, {right, bottom}), sf::Vertex({0.f, h}, c, {left, bottom})})
+        quad.append(v);
+    return quad;
+}
+
+void LinearPath::DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
+{
+    if (!sprite.getTexture())
+        return;
+    states.transform *= sprite.getTransform();
+    states.texture = sprite.getTexture();
+    OpaqueDraw::Draw(target, Quad(sprite), states);
+}
+
+} // namespace KV

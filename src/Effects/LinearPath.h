@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+namespace KV
+{
+
+// Mesa's software renderer has a second, much faster way to fill pixels: a 64 x 64 tile of the
+// frame is shaded a row at a time in eight-bit arithmetic when every draw reaching into it is an
+// upright rectangle read from a BGRA texture through a shader that does no more than read the
+// texture and multiply by the vertex colour (PlainTexture's two shaders), drawn into a BGRA
+// target without a depth buffer. The window is such a target. SFML stores its textures and render
+// textures as RGBA and draws a sprite as a triangle strip, which the renderer never takes for a
+// rectangle, so none of the game's drawing went that way. Turned on (by Core, under a software
+// renderer), pictures and caches are stored as BGRA and whole sprites are drawn as two triangles:
+// the same pixels, a window-sized opaque copy in about a third of the time and a blended layer
+// in about half (bench/draw_bench). A graphics card gains nothing from it and keeps SFML's way.
+class LinearPath
+{
+public:
+    static void Enable(bool on);
+    static bool Enabled();
+
+    // Fills `texture` with `image`, as `loadFromImage` does; stored as BGRA when turned on.
+    // Reading it back (`copyToImage`) or updating it gives RGBA as ever: the renderer converts.
+    static bool Load(sf::Texture& texture, const sf::Image& image);
+    // Stores a render texture's picture as BGRA when turned on, for a target just created (what
+    // it held is lost: clear it before use). False when left as it was (off, or no context).
+    static bool Prepare(sf::RenderTexture& target);
+    // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
+    // coordinates and colour: draw it with the sprite's transform and texture.
+    static sf::VertexArray Quad(const sf::Sprite& sprite);
+    // Draws `sprite` as two triangles forming its rectangle: the pixels a sprite gives.
+    static void DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite,
+                           sf::RenderStates states = sf::RenderStates::Default);
+};
+
+} // namespace KV

@@ -1,0 +1,200 @@
+// Pictures and caches stored for the software renderer's fast path, and sprites drawn as their
+// rectangles, must give the pictures SFML's own way gives: exactly for copies on whole pixels,
+// within the fast path's rounding (a few levels of 255) where it filters or blends. Needs a
+// display (render textures, shaders).
+#include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
+#include "Effects/PlainTexture.h"
+#include "TestSupport.h"
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace KV;
+
+namespace
+{
+
+struct LinearPathOn
+{
+    LinearPathOn() { LinearPath::Enable(true); }
+    ~LinearPathOn() { LinearPath::Enable(false); }
+    LinearPathOn(const LinearPathOn&) = delete;
+    LinearPathOn& operator=(const LinearPathOn&) = delete;
+};
+
+// Distinct red and blue everywhere (a swap of the two shows), every level of alpha.
+sf::Image Picture(unsigned int w, unsigned int h, bool opaque)
+{
+    sf::Image image;
+    image.create(w, h);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           sf::Color(static_cast<sf::Uint8>(40 + x * 3), static_cast<sf::Uint8>(y * 5),
+                                     static_cast<sf::Uint8>(200 - (x * y) % 150),
+                                     opaque ? 255 : static_cast<sf::Uint8>((x * 7 + y * 11) % 256)));
+    return image;
+}
+
+// The largest difference of any channel between two pictures, and how many pixels differ.
+struct Difference
+{
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference Compare(const sf::Image& a, const sf::Image& b)
+{
+    Difference d;
+    if (a.getSize() != b.getSize())
+        return {256, -1};
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+        {
+            const sf::Color p = a.getPixel(x, y), q = b.getPixel(x, y);
+            const int most = std::max(
+                {std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > 0;
+        }
+    return d;
+}
+
+} // namespace
+
+TEST(LinearPath, APictureStoredForTheFastPathReadsBackAsItWasGiven)
+{
+    LinearPathOn on;
+    const sf::Image picture = Picture(37, 23, false);
+    sf::Texture texture;
+    ASSERT_TRUE(LinearPath::Load(texture, picture));
+    EXPECT_EQ(texture.getSize(), picture.getSize());
+    EXPECT_EQ(test::DifferingPixels(picture, texture.copyToImage()), 0);
+    // Updated the way SFML updates, it still holds what it was given.
+    const sf::Image other = Picture(37, 23, true);
+    texture.update(other);
+    EXPECT_EQ(test::DifferingPixels(other, texture.copyToImage()), 0);
+}
+
+TEST(LinearPath, TheFastPathDrawsWhatSfmlDraws)
+{
+    test::PlainTextureOn plain;
+    ASSERT_TRUE(plain.on);
+    struct Case
+    {
+        const char* name;
+        bool opaque;
+        sf::BlendMode blend;
+        bool smooth;
+        sf::Vector2f at;
+        sf::Vector2f scale;
+        float rotation;
+        sf::IntRect rect; // empty: the whole picture
+        sf::Color colour;
+        int tolerance; // levels of 255
+    };
+    const sf::Color white = sf::Color::White;
+    const Case cases[] = {
+        {"opaque copy on whole pixels",
+         true,
+         sf::BlendNone,
+         false,
+         {0.f, 0.f},
+         {1.f, 1.f},
+         0.f,
+         {},
+         white,
+         0},
+        {"blended on whole pixels", false, sf::BlendAlpha, false, {7.f, 5.f}, {1.f, 1.f}, 0.f, {}, white, 0},
+        {"tinted, added, smoothed between pixels",
+         false,
+         sf::BlendAdd,
+         true,
+         {7.3f, 5.6f},
+         {1.f, 1.f},
+         0.f,
+         {},
+         sf::Color(255, 180, 120, 140),
+         4},
+        {"blended, smoothed, scaled up",
+         false,
+         sf::BlendAlpha,
+         true,
+         {3.5f, 2.25f},
+         {1.3f, 1.1f},
+         0.f,
+         {},
+         white,
+         4},
+        {"part of the picture, flipped",
+         false,
+         sf::BlendAlpha,
+         false,
+         {60.f, 10.f},
+         {1.f, 1.f},
+         0.f,
+         {40, 2, -30, 20},
+         white,
+         0},
+        {"turned (no rectangle: drawn as before)",
+         false,
+         sf::BlendAlpha,
+         true,
+         {50.f, 10.f},
+         {1.f, 1.f},
+         20.f,
+         {},
+         white,
+         4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const sf::Image picture = Picture(c.opaque ? 96 : 45, c.opaque ? 80 : 33, c.opaque);
+        const auto place = [&](sf::Sprite& sprite)
+        {
+            if (c.rect.width != 0)
+                sprite.setTextureRect(c.rect);
+            sprite.setPosition(c.at);
+            sprite.setScale(c.scale);
+            sprite.setRotation(c.rotation);
+            sprite.setColor(c.colour);
+        };
+
+        // SFML's way: RGBA storage, a sprite, the fixed pipeline.
+        sf::Texture given;
+        ASSERT_TRUE(given.loadFromImage(picture));
+        given.setSmooth(c.smooth);
+        sf::RenderTexture expected;
+        ASSERT_TRUE(expected.create(96, 80));
+        expected.clear(sf::Color(30, 60, 90, 255));
+        sf::Sprite sprite(given);
+        place(sprite);
+        expected.draw(sprite, sf::RenderStates(c.blend));
+        expected.display();
+
+        // The game's way: BGRA storage and target, the rectangle, the shaders, blending off
+        // where there is none.
+        LinearPathOn on;
+        sf::Texture stored;
+        ASSERT_TRUE(LinearPath::Load(stored, picture));
+        stored.setSmooth(c.smooth);
+        sf::RenderTexture drawn;
+        ASSERT_TRUE(drawn.create(96, 80));
+        ASSERT_TRUE(LinearPath::Prepare(drawn));
+        drawn.clear(sf::Color(30, 60, 90, 255));
+        sf::Sprite fast(stored);
+        place(fast);
+        sf::RenderStates states(c.blend);
+        PlainTexture::Apply(states, &stored, c.colour, !c.smooth);
+        LinearPath::DrawSprite(drawn, fast, states);
+        drawn.display();
+
+        const Difference d = Compare(expected.getTexture().copyToImage(), drawn.getTexture().copyToImage());
+        EXPECT_LE(d.largest, c.tolerance) << d.pixels << " pixels differ";
+    }
+}
