@@ -4,6 +4,18 @@
 # scripts also share the player's game folder (bench_player_game) and key presses (tap).
 
 PIDS=()
+
+# BENCH_CORES=N: the whole run (display, game, peer) on the first N processors only, with the
+# software renderer's threads to match (it starts one per processor it sees). The figures in
+# the performance notes come from two-core machines; run with BENCH_CORES=2 on a bigger one to
+# compare. Call first thing, with the script's own arguments.
+bench_pin_cores()
+{
+    if [ -n "${BENCH_CORES:-}" ] && [ -z "${BENCH_PINNED:-}" ]; then
+        export BENCH_PINNED=1 LP_NUM_THREADS="$BENCH_CORES"
+        exec taskset -c "0-$((BENCH_CORES - 1))" bash "$0" "$@"
+    fi
+}
 bench_cleanup()
 {
     local p

@@ -13,8 +13,11 @@
 # process each). --hide bg_arcade / --hide game_main leave a screen out, to see what it costs;
 # hiding both measures the empty frame (clear, present) on this machine. --pace keeps the
 # game's own frame pacing (then fps and CPU are what a player's machine would spend);
-# --antialiasing N asks for another multisampling level than the game would.
+# --antialiasing N asks for another multisampling level than the game would. BENCH_CORES=2
+# runs it on two processors only, the renderer's threads with it (see bench_lib.sh).
 set -euo pipefail
+source "$(dirname "$0")/bench_lib.sh"
+bench_pin_cores "$@"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 SECONDS_RUN="${2:-15}"
@@ -25,7 +28,6 @@ DATA="$BUILD/game/data"
 [ -x "$HARNESS" ] || { echo "frametime: build first ($HARNESS missing)" >&2; exit 1; }
 [ -f "$DATA/textures.kpk" ] || { echo "frametime: game data missing in $DATA" >&2; exit 1; }
 
-source "$(dirname "$0")/bench_lib.sh"
 bench_workdir frametime
 
 bench_display

@@ -14,13 +14,14 @@
 # measured the same way for PLAY_SECONDS after a 5 s warm-up (nobody plays it: send it keys
 # with PEER_KEYS="space Left ..." if it needs them to start).
 set -euo pipefail
+source "$(dirname "$0")/bench_lib.sh"
+bench_pin_cores "$@"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 PLAY_SECONDS="${PLAY_SECONDS:-15}"
 GAME="$BUILD/game/tilvan"
 [ -x "$GAME" ] || { echo "peer: build first ($GAME missing)" >&2; exit 1; }
 
-source "$(dirname "$0")/bench_lib.sh"
 bench_workdir peer
 
 cat >"$WORK/swapcount.c" <<'C'

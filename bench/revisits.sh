@@ -10,13 +10,14 @@
 #
 #   bench/revisits.sh [BUILD_DIR] [VISITS]   (defaults: build, 6)
 set -euo pipefail
+source "$(dirname "$0")/bench_lib.sh"
+bench_pin_cores "$@"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 VISITS="${2:-6}"
 GAME="$BUILD/game/tilvan"
 [ -x "$GAME" ] || { echo "revisits: build first ($GAME missing)" >&2; exit 1; }
 
-source "$(dirname "$0")/bench_lib.sh"
 bench_workdir revisits
 bench_display
 export ALSOFT_DRIVERS=null

@@ -7,6 +7,7 @@
 #include "Classes/MusicPlayer.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/LinearPath.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
 #include "screens/BackgroundArcade.h"
@@ -281,7 +282,7 @@ void Core::DrawFrame()
     {
         const sf::Vector2i mouse = sf::Mouse::getPosition(mWindow);
         mCursorSprite->setPosition(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
-        mWindow.draw(*mCursorSprite);
+        LinearPath::DrawSprite(mWindow, *mCursorSprite);
     }
     if (mScreenshotDue)
     {
@@ -324,10 +325,11 @@ void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
     const auto alpha = static_cast<sf::Uint8>(std::lround((1.f - b) * 255.f));
     if (alpha == 0)
         return;
-    sf::RectangleShape veil(target.getView().getSize());
-    veil.setPosition(target.getView().getCenter() - target.getView().getSize() / 2.f);
-    veil.setFillColor(sf::Color(0, 0, 0, alpha));
-    target.draw(veil);
+    const sf::View& view = target.getView();
+    // Fully black hides everything: drawn unblended, it lets the renderer skip what lies below.
+    LinearPath::FillRect(target, sf::FloatRect(view.getCenter() - view.getSize() / 2.f, view.getSize()),
+                         sf::Color(0, 0, 0, alpha),
+                         sf::RenderStates(alpha == 255 ? sf::BlendNone : sf::BlendAlpha));
 }
 
 int Core::NextScreenshotNumber(const std::vector<std::string>& fileNames)

@@ -118,11 +118,10 @@ void BandCache::DrawBand(unsigned int band, float value, const std::function<voi
         // The band starts over from the clear colour, as the whole texture did.
         if (!mCoversAll)
         {
-            sf::RectangleShape blank(
-                sf::Vector2f(static_cast<float>(mSize.x), static_cast<float>(bottom - top)));
-            blank.setPosition(0.f, static_cast<float>(top));
-            blank.setFillColor(mClearColour);
-            OpaqueDraw::Draw(*mTarget, blank, sf::RenderStates(sf::BlendNone));
+            LinearPath::FillRect(*mTarget,
+                                 sf::FloatRect(0.f, static_cast<float>(top), static_cast<float>(mSize.x),
+                                               static_cast<float>(bottom - top)),
+                                 mClearColour, sf::RenderStates(sf::BlendNone));
         }
         draw(*mTarget);
         OpaqueDraw::ClearScissor(*mTarget);

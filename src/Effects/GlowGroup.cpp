@@ -300,8 +300,9 @@ bool GlowGroup::CoverLit(const sf::RenderTarget& target, const std::array<sf::Fl
     bottom = std::min(bottom, view.y);
     if (right <= left || bottom <= top)
         return false;
-    const sf::Vector2f corners[4] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    for (size_t i = 0; i < 4; ++i)
+    const sf::Vector2f corners[6] = {{left, top}, {right, top},    {right, bottom},
+                                     {left, top}, {right, bottom}, {left, bottom}};
+    for (size_t i = 0; i < 6; ++i)
         mQuad[i] = sf::Vertex(corners[i], sf::Color::White, corners[i]);
     return true;
 }

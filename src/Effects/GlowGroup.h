@@ -53,7 +53,9 @@ private:
     sf::Shader mTogetherShader;
     std::array<sf::Texture, 2> mMasks;
     std::array<sf::Glsl::Vec3, kGlows> mColours{};
-    sf::VertexArray mQuad{sf::TriangleStrip, 4};
+    // Two triangles, which a software renderer takes for the rectangle they make (a strip it
+    // does not; see LinearPath).
+    sf::VertexArray mQuad{sf::Triangles, 6};
     bool mReady = false;
     bool mMasked = false;
 };

@@ -107,6 +107,19 @@ sf::VertexArray LinearPath::Quad(const sf::Sprite& sprite)
     return quad;
 }
 
+void LinearPath::FillRect(sf::RenderTarget& target, const sf::FloatRect& area, const sf::Color& colour,
+                          const sf::RenderStates& states)
+{
+    const float l = area.left, t = area.top, r = area.left + area.width, b = area.top + area.height;
+    sf::VertexArray quad(sf::Triangles);
+    for (const sf::Vector2f& at : {sf::Vector2f(l, t), sf::Vector2f(r, t), sf::Vector2f(r, b),
+                                   sf::Vector2f(l, t), sf::Vector2f(r, b), sf::Vector2f(l, b)})
+        quad.append(sf::Vertex(at, colour));
+    sf::RenderStates untextured = states;
+    untextured.texture = nullptr;
+    OpaqueDraw::Draw(target, quad, untextured);
+}
+
 void LinearPath::DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)
 {
     if (!sprite.getTexture())

@@ -30,6 +30,11 @@ public:
     // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
     // coordinates and colour: draw it with the sprite's transform and texture.
     static sf::VertexArray Quad(const sf::Sprite& sprite);
+    // Fills `area` with `colour` as two triangles (a rectangle shape is a fan of six points,
+    // which the renderer does not take for a rectangle); the pixels the shape gives. With
+    // blending off when `states` asks for none (see OpaqueDraw).
+    static void FillRect(sf::RenderTarget& target, const sf::FloatRect& area, const sf::Color& colour,
+                         const sf::RenderStates& states = sf::RenderStates::Default);
     // Draws `sprite` as two triangles forming its rectangle: the pixels a sprite gives.
     static void DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite,
                            sf::RenderStates states = sf::RenderStates::Default);

@@ -3,6 +3,7 @@
 #include "Effects/PlainTexture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KV
 {
@@ -83,6 +84,27 @@ void SwayingSprite::Place(float topShift, const sf::Color& colour)
         const float t = static_cast<float>(run.top), b = static_cast<float>(run.bottom);
         const float l = static_cast<float>(run.left), r = static_cast<float>(run.right);
         const float st = shiftAt(t), sb = shiftAt(b);
+        // Well inside the picture, the run goes as the upright rectangle around its slanted
+        // strip, with the same shift across it: a software renderer's fast path takes upright
+        // rectangles only (see LinearPath). The slivers beside the strip read texels outside
+        // every run of this strip (runs lie more than kJoinGap apart) and rows beyond it, all
+        // empty, so they add nothing.
+        const float slant = std::fabs(st - sb);
+        const float x0 = l - std::max(st, sb), x1 = r - std::min(st, sb);
+        if (slant + 2.f < static_cast<float>(kJoinGap) && x0 >= 0.f && x1 <= width && l >= slant + 1.f &&
+            r + slant + 1.f <= width)
+        {
+            const sf::Vector2f tl(x0, t), tr(x1, t), br(x1, b), bl(x0, b);
+            const auto at = [&](const sf::Vector2f& p, float shift)
+            { mVertices.append(sf::Vertex(p, colour, sf::Vector2f(p.x + shift, p.y))); };
+            at(tl, st);
+            at(tr, st);
+            at(br, sb);
+            at(tl, st);
+            at(br, sb);
+            at(bl, sb);
+            continue;
+        }
         // The run's texels moved by the shift, and then only what stays on the picture's own
         // area: the layer is a picture of its size, which the sway reads from, not a wider one.
         shape = {{l - st, t}, {r - st, t}, {r - sb, b}, {l - sb, b}};

@@ -168,7 +168,6 @@ private:
     // One sprite serves every block: texture, frame, scale and place are set per draw.
     sf::Sprite mBlockSprite;
     SpriteBatch mBlockBatch;
-    sf::RectangleShape mDarkening;
 
     HintSearch mHintSearch;
     bool mHintShown = false; // the marker over the hinted pair is on

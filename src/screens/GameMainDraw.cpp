@@ -6,6 +6,7 @@
 #include "Assets/TextureAsset.h"
 #include "Classes/GameCore.h"
 #include "Classes/ParticleManager.h"
+#include "Effects/LinearPath.h"
 #include "Effects/SparseSprite.h"
 #include "screens/GameMain.h"
 
@@ -204,10 +205,8 @@ void GameMain::DrawPostEffects(sf::RenderWindow& window)
     {
         // The darken shader at phase 0.7 scales every colour by 0.7: a black veil at 30 %
         // opacity gives the same picture without copying the window first.
-        mDarkening.setSize(sf::Vector2f(window.getSize()));
-        mDarkening.setPosition(0.f, 0.f);
-        mDarkening.setFillColor(sf::Color(0, 0, 0, 77));
-        window.draw(mDarkening);
+        LinearPath::FillRect(window, sf::FloatRect(sf::Vector2f(), sf::Vector2f(window.getSize())),
+                             sf::Color(0, 0, 0, 77));
     }
 }
 
