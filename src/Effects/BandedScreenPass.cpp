@@ -1,5 +1,7 @@
 #include "Effects/BandedScreenPass.h"
 
+#include "Effects/LinearPath.h"
+
 #include <SFML/OpenGL.hpp>
 
 #include <algorithm>
@@ -88,7 +90,9 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
                         sf::IntRect(0, static_cast<int>(c.lowest - c.top + c.offset),
                                     static_cast<int>(size.x), -static_cast<int>(c.bottom - c.top)));
         band.setPosition(0.f, static_cast<float>(c.top));
-        target.draw(band, sf::RenderStates(&shader));
+        // As two triangles: a strip would keep the software renderer's fast path for
+        // rectangles (LinearPath) off every tile of the frame for the flash's duration.
+        LinearPath::DrawSprite(target, band, sf::RenderStates(&shader));
     }
     return true;
 }

@@ -198,3 +198,73 @@ TEST(LinearPath, TheFastPathDrawsWhatSfmlDraws)
         EXPECT_LE(d.largest, c.tolerance) << d.pixels << " pixels differ";
     }
 }
+
+TEST(LinearPath, FilledRectanglesGiveTheShapesPixels)
+{
+    struct Case
+    {
+        const char* name;
+        sf::FloatRect area;
+        sf::Color colour;
+        sf::BlendMode blend;
+        bool prepared; // a BGRA target, where the fast path may take it
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"veil over the whole target",
+         {0.f, 0.f, 96.f, 80.f},
+         sf::Color(0, 0, 0, 77),
+         sf::BlendAlpha,
+         false,
+         0},
+        {"black veil, unblended", {0.f, 0.f, 96.f, 80.f}, sf::Color::Black, sf::BlendNone, false, 0},
+        {"a band at fractions of a pixel",
+         {3.5f, 10.25f, 60.f, 20.5f},
+         sf::Color(200, 40, 90, 130),
+         sf::BlendAlpha,
+         false,
+         0},
+        {"veil over a fast-path target",
+         {0.f, 0.f, 96.f, 80.f},
+         sf::Color(0, 0, 0, 77),
+         sf::BlendAlpha,
+         true,
+         4},
+        {"opaque band on a fast-path target",
+         {0.f, 17.f, 96.f, 30.f},
+         sf::Color(10, 20, 30),
+         sf::BlendNone,
+         true,
+         0},
+    };
+    const sf::Image under = Picture(96, 80, true);
+    sf::Texture background;
+    ASSERT_TRUE(background.loadFromImage(under));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto render = [&](bool ours)
+        {
+            LinearPath::Enable(c.prepared);
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(96, 80));
+            LinearPath::Prepare(target);
+            target.clear();
+            target.draw(sf::Sprite(background));
+            if (ours)
+                LinearPath::FillRect(target, c.area, c.colour, sf::RenderStates(c.blend));
+            else
+            {
+                sf::RectangleShape shape(sf::Vector2f(c.area.width, c.area.height));
+                shape.setPosition(c.area.left, c.area.top);
+                shape.setFillColor(c.colour);
+                target.draw(shape, sf::RenderStates(c.blend));
+            }
+            target.display();
+            LinearPath::Enable(false);
+            return target.getTexture().copyToImage();
+        };
+        const Difference d = Compare(render(false), render(true));
+        EXPECT_LE(d.largest, c.tolerance) << d.pixels << " pixels differ";
+    }
+}
