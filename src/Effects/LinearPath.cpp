@@ -1,5 +1,6 @@
 #include "Effects/LinearPath.h"
 
+#include "Effects/GlCalls.h"
 #include "Effects/OpaqueDraw.h"
 
 #include <cstdlib>
@@ -9,36 +10,6 @@ namespace KV
 
 namespace
 {
-// Plain OpenGL entry points, asked of the current context as elsewhere in the game.
-constexpr unsigned int kTexture2D = 0x0DE1;        // GL_TEXTURE_2D
-constexpr unsigned int kTextureBinding2D = 0x8069; // GL_TEXTURE_BINDING_2D
-constexpr int kRgba = 0x1908;                      // GL_RGBA
-constexpr unsigned int kBgra = 0x80E1;             // GL_BGRA
-constexpr unsigned int kUnsignedByte = 0x1401;     // GL_UNSIGNED_BYTE
-using BindFn = void (*)(unsigned int, unsigned int);
-using GetIntegerFn = void (*)(unsigned int, int*);
-using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void*);
-
-struct GlCalls
-{
-    BindFn bind = nullptr;
-    GetIntegerFn getInteger = nullptr;
-    TexImageFn texImage = nullptr;
-    bool tried = false;
-
-    bool Load()
-    {
-        if (!tried)
-        {
-            tried = true;
-            bind = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindTexture"));
-            getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
-            texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
-        }
-        return bind && getInteger && texImage;
-    }
-};
-GlCalls gGl;
 bool gOn = false;
 
 // Gives the texture new, empty storage of its size as BGRA. The internal format is the unsized
@@ -46,15 +17,18 @@ bool gOn = false;
 // for an unsized one the storage that matches the pixels handed over, here BGRA.
 bool StoreAsBgra(const sf::Texture& texture)
 {
-    if (sf::Context::getActiveContextId() == 0 || !gGl.Load())
+    if (sf::Context::getActiveContextId() == 0)
+        return false;
+    const GlCalls& gl = GlCalls::Get();
+    if (!gl.bindTexture || !gl.getInteger || !gl.texImage)
         return false;
     const sf::Vector2u size = texture.getSize();
     int bound = 0;
-    gGl.getInteger(kTextureBinding2D, &bound);
-    gGl.bind(kTexture2D, texture.getNativeHandle());
-    gGl.texImage(kTexture2D, 0, kRgba, static_cast<int>(size.x), static_cast<int>(size.y), 0, kBgra,
-                 kUnsignedByte, nullptr);
-    gGl.bind(kTexture2D, static_cast<unsigned int>(bound));
+    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
+    gl.bindTexture(GlCalls::kTexture2D, texture.getNativeHandle());
+    gl.texImage(GlCalls::kTexture2D, 0, GlCalls::kRgba, static_cast<int>(size.x), static_cast<int>(size.y), 0,
+                GlCalls::kBgra, GlCalls::kUnsignedByte, nullptr);
+    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     return true;
 }
 } // namespace

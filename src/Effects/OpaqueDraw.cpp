@@ -1,37 +1,18 @@
 #include "Effects/OpaqueDraw.h"
 
+#include "Effects/GlCalls.h"
+
 namespace KV
 {
 
 namespace
 {
-// Plain OpenGL 1.0 entry points, asked of the current context instead of linking the library
-// for three functions.
-constexpr unsigned int kBlend = 0x0BE2;       // GL_BLEND
-constexpr unsigned int kScissorTest = 0x0C11; // GL_SCISSOR_TEST
-using EnableFn = void (*)(unsigned int);
-using ScissorFn = void (*)(int, int, int, int);
-
-struct GlCalls
+bool Available()
 {
-    EnableFn enable = nullptr;
-    EnableFn disable = nullptr;
-    ScissorFn scissor = nullptr;
-    bool tried = false;
+    const GlCalls& gl = GlCalls::Get();
+    return gl.enable && gl.disable && gl.scissor;
+}
 
-    bool Load()
-    {
-        if (!tried)
-        {
-            tried = true;
-            enable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glEnable"));
-            disable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glDisable"));
-            scissor = reinterpret_cast<ScissorFn>(sf::Context::getFunction("glScissor"));
-        }
-        return enable && disable && scissor;
-    }
-};
-GlCalls gGl;
 bool gEnabled = true;
 
 bool Unblended(const sf::RenderStates& states)
@@ -44,15 +25,15 @@ bool Unblended(const sf::RenderStates& states)
 // holds for the draw; it is turned back on before anything else is drawn.
 template <typename DrawFn> void WithoutBlending(sf::RenderTarget& target, const DrawFn& draw)
 {
-    if (!target.setActive(true) || !gGl.Load())
+    if (!target.setActive(true) || !Available())
     {
         draw();
         return;
     }
-    gGl.disable(kBlend);
+    GlCalls::Get().disable(GlCalls::kBlend);
     draw();
     if (target.setActive(true))
-        gGl.enable(kBlend);
+        GlCalls::Get().enable(GlCalls::kBlend);
 }
 } // namespace
 
@@ -68,22 +49,22 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
 
 bool OpaqueDraw::SetScissor(sf::RenderTarget& target, int x, int y, int width, int height)
 {
-    if (!target.setActive(true) || !gGl.Load())
+    if (!target.setActive(true) || !Available())
         return false;
-    gGl.enable(kScissorTest);
-    gGl.scissor(x, y, width, height);
+    GlCalls::Get().enable(GlCalls::kScissorTest);
+    GlCalls::Get().scissor(x, y, width, height);
     return true;
 }
 
 void OpaqueDraw::ClearScissor(sf::RenderTarget& target)
 {
-    if (target.setActive(true) && gGl.Load())
-        gGl.disable(kScissorTest);
+    if (target.setActive(true) && Available())
+        GlCalls::Get().disable(GlCalls::kScissorTest);
 }
 
 bool OpaqueDraw::TurnsBlendingOff()
 {
-    return gEnabled && gGl.Load();
+    return gEnabled && Available();
 }
 
 void OpaqueDraw::SetEnabled(bool on)

@@ -12,20 +12,6 @@ using namespace KV;
 namespace
 {
 
-// Translucent all over, every level of alpha, so a draw that still blends shows it.
-sf::Image Picture()
-{
-    sf::Image image;
-    image.create(64, 48);
-    for (unsigned y = 0; y < 48; ++y)
-        for (unsigned x = 0; x < 64; ++x)
-            image.setPixel(x, y,
-                           sf::Color(static_cast<sf::Uint8>(x * 4), static_cast<sf::Uint8>(y * 5),
-                                     static_cast<sf::Uint8>((x * y) % 256),
-                                     static_cast<sf::Uint8>((x * 7 + y * 11) % 256)));
-    return image;
-}
-
 // The unblended sprite, then the same sprite blended on top, into `target`; drawn either way.
 void DrawBoth(sf::RenderTexture& target, const sf::Sprite& sprite, const sf::RenderStates& unblended,
               bool throughOpaqueDraw)
@@ -46,7 +32,7 @@ void DrawBoth(sf::RenderTexture& target, const sf::Sprite& sprite, const sf::Ren
 TEST(OpaqueDraw, LandsSfmlsUnblendedPixelsAndLeavesBlendingOnForWhatFollows)
 {
     sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(Picture()));
+    ASSERT_TRUE(texture.loadFromImage(test::TranslucentPicture()));
     test::PlainTextureOn plain;
     ASSERT_TRUE(plain.on);
     ASSERT_TRUE(OpaqueDraw::TurnsBlendingOff());

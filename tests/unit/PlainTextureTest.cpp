@@ -13,20 +13,6 @@ using namespace KV;
 namespace
 {
 
-// Every level of alpha and a spread of colours, so blending and filtering have work to do.
-sf::Image Picture()
-{
-    sf::Image image;
-    image.create(64, 48);
-    for (unsigned y = 0; y < 48; ++y)
-        for (unsigned x = 0; x < 64; ++x)
-            image.setPixel(x, y,
-                           sf::Color(static_cast<sf::Uint8>(x * 4), static_cast<sf::Uint8>(y * 5),
-                                     static_cast<sf::Uint8>((x * y) % 256),
-                                     static_cast<sf::Uint8>((x * 7 + y * 11) % 256)));
-    return image;
-}
-
 sf::Image Render(const sf::Sprite& sprite, const sf::RenderStates& states)
 {
     sf::RenderTexture target;
@@ -42,7 +28,7 @@ sf::Image Render(const sf::Sprite& sprite, const sf::RenderStates& states)
 TEST(PlainTexture, SpritesGetTheFixedPipelinesPixels)
 {
     sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(Picture()));
+    ASSERT_TRUE(texture.loadFromImage(test::TranslucentPicture()));
     struct Case
     {
         const char* name;

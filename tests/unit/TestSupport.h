@@ -68,6 +68,20 @@ inline void WriteFile(const std::string& path, const std::string& text)
 }
 
 // How many pixels two pictures of the same size differ in; -1 when their sizes differ.
+// Every level of alpha and a spread of colours, so that blending and filtering have work to do.
+inline sf::Image TranslucentPicture()
+{
+    sf::Image image;
+    image.create(64, 48);
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 64; ++x)
+            image.setPixel(x, y,
+                           sf::Color(static_cast<sf::Uint8>(x * 4), static_cast<sf::Uint8>(y * 5),
+                                     static_cast<sf::Uint8>((x * y) % 256),
+                                     static_cast<sf::Uint8>((x * 7 + y * 11) % 256)));
+    return image;
+}
+
 inline int DifferingPixels(const sf::Image& a, const sf::Image& b)
 {
     if (a.getSize() != b.getSize())

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SFML/Window/Context.hpp>
+
+namespace KV
+{
+
+// The few plain OpenGL entry points the drawing shortcuts need that SFML 2.5 does not wrap,
+// asked of the current context once instead of linking the GL library for them.
+struct GlCalls
+{
+    static constexpr unsigned int kBlend = 0x0BE2;            // GL_BLEND
+    static constexpr unsigned int kScissorTest = 0x0C11;      // GL_SCISSOR_TEST
+    static constexpr unsigned int kTexture2D = 0x0DE1;        // GL_TEXTURE_2D
+    static constexpr unsigned int kTextureBinding2D = 0x8069; // GL_TEXTURE_BINDING_2D
+    static constexpr int kRgba = 0x1908;                      // GL_RGBA
+    static constexpr unsigned int kBgra = 0x80E1;             // GL_BGRA
+    static constexpr unsigned int kUnsignedByte = 0x1401;     // GL_UNSIGNED_BYTE
+
+    using EnableFn = void (*)(unsigned int);
+    using ScissorFn = void (*)(int, int, int, int);
+    using BindFn = void (*)(unsigned int, unsigned int);
+    using GetIntegerFn = void (*)(unsigned int, int*);
+    using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int,
+                                const void*);
+
+    EnableFn enable = nullptr;
+    EnableFn disable = nullptr;
+    ScissorFn scissor = nullptr;
+    BindFn bindTexture = nullptr;
+    GetIntegerFn getInteger = nullptr;
+    TexImageFn texImage = nullptr;
+
+    // The loaded entry points (a GL context must be current the first time); null members
+    // where the context had none.
+    static const GlCalls& Get()
+    {
+        static const GlCalls calls = Load();
+        return calls;
+    }
+
+private:
+    static GlCalls Load()
+    {
+        GlCalls c;
+        c.enable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glEnable"));
+        c.disable = reinterpret_cast<EnableFn>(sf::Context::getFunction("glDisable"));
+        c.scissor = reinterpret_cast<ScissorFn>(sf::Context::getFunction("glScissor"));
+        c.bindTexture = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindTexture"));
+        c.getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
+        c.texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
+        return c;
+    }
+};
+
+} // namespace KV
