@@ -16,6 +16,7 @@ bench_pin_cores()
         exec taskset -c "0-$((BENCH_CORES - 1))" bash "$0" "$@"
     fi
 }
+
 bench_cleanup()
 {
     local p

@@ -1,12 +1,12 @@
-// What one sprite costs a software renderer, drawn as SFML draws it and drawn through the
-// game's shortcuts for whole sprites (nearest filtering where it sits on whole texels, the plain
-// texture shader where it is opaque white), with and without the pictures and the target stored
-// for the renderer's fast path for rectangles (LinearPath). The picture is the size of the overlay panel,
-// translucent all over like it, on a window-sized render texture; and what a window-sized
-// unblended copy (a backdrop cache put on screen) costs with SFML's blending left on and with
-// blending switched off for it. Needs a display: run it under
-// xvfb-run with Mesa's software renderer, as the frame-time run does. Every iteration waits for
-// the renderer to finish, so the time is the drawing's, not the handing over.
+// What one sprite costs a software renderer: drawn as SFML draws it, through the game's
+// shortcuts for whole sprites (nearest filtering where it sits on whole texels, the plain texture
+// shader where it is opaque white), and through those with the picture and the target stored for
+// the renderer's fast path for rectangles (LinearPath). The picture is the size of the overlay
+// panel, translucent all over like it, on a window-sized render texture. Also what a window-sized
+// unblended copy (a backdrop cache put on screen) costs with SFML's blending left on, with
+// blending switched off, and on the fast path. Needs a display: run it under xvfb-run with Mesa's
+// software renderer, as the frame-time run does. Every iteration waits for the renderer to
+// finish, so the time is the drawing's, not the handing over.
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"

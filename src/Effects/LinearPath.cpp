@@ -38,11 +38,6 @@ void LinearPath::Enable(bool on)
     gOn = on;
 }
 
-bool LinearPath::Enabled()
-{
-    return gOn;
-}
-
 bool LinearPath::Load(sf::Texture& texture, const sf::Image& image)
 {
     const sf::Vector2u size = image.getSize();
@@ -50,7 +45,7 @@ bool LinearPath::Load(sf::Texture& texture, const sf::Image& image)
         return texture.loadFromImage(image);
     if (!texture.create(size.x, size.y))
         return false;
-    if (texture.getSize() != size || !StoreAsBgra(texture))
+    if (!StoreAsBgra(texture))
         return texture.loadFromImage(image);
     texture.update(image);
     return true;

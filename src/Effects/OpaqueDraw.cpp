@@ -7,10 +7,16 @@ namespace KV
 
 namespace
 {
-bool Available()
+// Switching blending needs only the enable pair; the scissor its box as well.
+bool CanSwitch()
 {
     const GlCalls& gl = GlCalls::Get();
-    return gl.enable && gl.disable && gl.scissor;
+    return gl.enable && gl.disable;
+}
+
+bool CanScissor()
+{
+    return CanSwitch() && GlCalls::Get().scissor;
 }
 
 bool gEnabled = true;
@@ -25,7 +31,7 @@ bool Unblended(const sf::RenderStates& states)
 // holds for the draw; it is turned back on before anything else is drawn.
 template <typename DrawFn> void WithoutBlending(sf::RenderTarget& target, const DrawFn& draw)
 {
-    if (!target.setActive(true) || !Available())
+    if (!target.setActive(true) || !CanSwitch())
     {
         draw();
         return;
@@ -49,7 +55,7 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
 
 bool OpaqueDraw::SetScissor(sf::RenderTarget& target, int x, int y, int width, int height)
 {
-    if (!target.setActive(true) || !Available())
+    if (!target.setActive(true) || !CanScissor())
         return false;
     GlCalls::Get().enable(GlCalls::kScissorTest);
     GlCalls::Get().scissor(x, y, width, height);
@@ -58,13 +64,13 @@ bool OpaqueDraw::SetScissor(sf::RenderTarget& target, int x, int y, int width, i
 
 void OpaqueDraw::ClearScissor(sf::RenderTarget& target)
 {
-    if (target.setActive(true) && Available())
+    if (target.setActive(true) && CanScissor())
         GlCalls::Get().disable(GlCalls::kScissorTest);
 }
 
 bool OpaqueDraw::TurnsBlendingOff()
 {
-    return gEnabled && Available();
+    return gEnabled && CanSwitch();
 }
 
 void OpaqueDraw::SetEnabled(bool on)
