@@ -121,7 +121,7 @@ void MenuManager::AddMenuItemFirst(std::unique_ptr<MenuItem> item)
 
 void MenuManager::SelectNext()
 {
-    if (IsFading() || mItems.empty())
+    if (!TakesInput() || mItems.empty())
         return;
     mouseMode = false;
     Post(MenuSelectionMoved);
@@ -132,7 +132,7 @@ void MenuManager::SelectNext()
 
 void MenuManager::SelectPrevious()
 {
-    if (IsFading() || mItems.empty())
+    if (!TakesInput() || mItems.empty())
         return;
     mouseMode = false;
     Post(MenuSelectionMoved);
@@ -175,10 +175,12 @@ void MenuManager::FadeIn(float fadeSpeed)
 void MenuManager::FadeOut(float fadeSpeed)
 {
     Post(MenuFadeOutStarted);
-    progress = 0.f;
+    // Cut short, a fade-in turns round where it is instead of jumping to full alpha first.
+    const bool turning = mFadeState == FadeState::FadingIn;
+    progress = turning ? 100.f - std::min(progress, 100.f) : 0.f;
     speed = fadeSpeed;
     mFadeState = FadeState::FadingOut;
-    alpha = 255;
+    alpha = static_cast<int>((100.f - progress) / 100.f * 255.f);
     selected = -1;
     mouseMode = true;
 }
@@ -305,7 +307,7 @@ void MenuManager::Update()
     {
         MenuItem* item = mItems[i];
         const int index = static_cast<int>(i);
-        if (focused && mouseMode && selected == -1 && !IsFading())
+        if (focused && mouseMode && selected == -1 && TakesInput())
         {
             if (Overlaps(CaptionRect(index), mPointer) || Overlaps(ValueRect(index), mPointer))
             {

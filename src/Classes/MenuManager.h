@@ -74,6 +74,12 @@ public:
     const std::string& GetPageName() const;
     const std::vector<MenuItem*>& GetItems() const;
     bool IsFading() const { return mFadeState != FadeState::None; }
+    // Up, Down, the pointer and activations are taken: never while the menu fades out, and
+    // while it fades in only when mInputWhileFadingIn is set.
+    bool TakesInput() const
+    {
+        return mFadeState == FadeState::None || (mFadeState == FadeState::FadingIn && mInputWhileFadingIn);
+    }
 
     void FadeIn(float fadeSpeed);
     void FadeOut(float fadeSpeed);
@@ -113,6 +119,9 @@ public:
     bool visible = true;
     // Captions slide in from (and out to) the left by up to 50 px while the menu fades.
     bool mSlideDuringFade = true;
+    // The menu answers while it is still fading in (a menu the player waits for, such as the
+    // main menu at start-up); a fade-out then starts from the alpha reached.
+    bool mInputWhileFadingIn = false;
 
     // Where the pointer is (window pixels) and whether the left button is held. Unset, they
     // ask the mouse about the owner's window; tests put their own here.

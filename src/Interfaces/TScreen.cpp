@@ -66,8 +66,10 @@ void TScreen::BeginFadeIn()
 
 void TScreen::BeginFadeOut()
 {
-    mFadeValue = 100.f;
-    mFadeAlpha = 1.f;
+    // A fade-in cut short turns round where it is; jumping to full view first would flash.
+    if (!(mFading && mFadeDirection > 0))
+        mFadeValue = 100.f;
+    mFadeAlpha = mFadeValue / 100.f;
     mFadeDirection = -1;
     mFading = true;
 }

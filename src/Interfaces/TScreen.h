@@ -52,6 +52,7 @@ public:
     sf::Vector2f LayoutToWindow(const sf::Vector2f& point) const;
     void DrawShadowText(const sf::Font& font, const std::string& text, const TextParams& params);
     void BeginFadeIn();
+    // From full view, or from where a fade-in that is still running has got to.
     void BeginFadeOut();
     void UpdateFade();
     void StartLoading();

@@ -107,6 +107,8 @@ void MenuMain::LoadContent()
     }
 
     mMenu.SetOwner(this, mCore, &mCore->mWindow);
+    // The player waits for this menu (at start-up above all): it answers while it fades in.
+    mMenu.mInputWhileFadingIn = true;
     mYShift = mHasSave ? 60.f : 0.f;
     MenuPageLayout layout;
     layout.valueColumn = 400.f;
@@ -267,11 +269,13 @@ void MenuMain::HandleEvent(const sf::Event& event)
 
 void MenuMain::HandleInput()
 {
-    // While the screen fades, or while it is on its way to the level selection or out of the
-    // game, a second choice would only undo the first half-way.
-    if (mCore->mScreenFading || mPendingAction != PendingNone)
+    // While the screen fades out, or while it is on its way to the level selection or out of
+    // the game, a second choice would only undo the first half-way. While the screen and the
+    // menu fade in, the player may already choose: the way out starts from where the fade-in is.
+    const bool fadingOut = mCore->mScreenFading && mCore->mScreenFadeTarget < mCore->mScreenFadeValue;
+    if (fadingOut || mPendingAction != PendingNone || !mMenu.TakesInput())
         return;
-    if (!mReadyLogged && !mMenu.IsFading())
+    if (!mReadyLogged)
     {
         // Players (and the end-to-end tests) can act from here on.
         mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
@@ -348,7 +352,8 @@ void MenuMain::HandleInput()
 void MenuMain::StartQuit()
 {
     mPendingAction = PendingQuit;
-    mCore->StartScreenFade(1.f, 0.f, 3.f);
+    // From the brightness reached, should the start-up fade from black still run.
+    mCore->StartScreenFade(mCore->mScreenFadeValue, 0.f, 3.f);
 }
 
 void MenuMain::StartNewGame(bool playSound)
@@ -454,7 +459,7 @@ void MenuMain::Update()
     mMenu.UpdateFade();
     mControls.Step(mCore->mStepSeconds);
     // While a new key is awaited the menu must not act on Return, A or the arrows itself.
-    if (!mMenu.IsFading() && !mControls.Capturing())
+    if (mMenu.TakesInput() && !mControls.Capturing())
         mMenu.Update();
     MusicPreviewVolume();
 }

@@ -491,6 +491,46 @@ TEST_F(MenuFixture, FadeStepsAndMessages)
     }
 }
 
+TEST_F(MenuFixture, AMenuThatAnswersWhileFadingInTurnsItsFadeRoundWhereItIs)
+{
+    BuildPages();
+    menu.mInputWhileFadingIn = true;
+    menu.FadeIn(1);
+    for (int i = 0; i < 10; ++i)
+        menu.UpdateFade();
+    ASSERT_TRUE(menu.IsFading());
+    EXPECT_TRUE(menu.TakesInput());
+    menu.SelectNext();
+    EXPECT_EQ(menu.selected, 0);
+
+    // Chosen half-way in: the fade-out starts from the alpha reached, never from full view.
+    const int reached = menu.alpha;
+    ASSERT_GT(reached, 0);
+    ASSERT_LT(reached, 255);
+    menu.FadeOut(1);
+    EXPECT_NEAR(menu.alpha, reached, 1);
+    EXPECT_FALSE(menu.TakesInput());
+    menu.SelectNext();
+    EXPECT_EQ(menu.selected, -1);
+    int last = menu.alpha, steps = 0;
+    while (menu.IsFading() && steps < 1000)
+    {
+        menu.UpdateFade();
+        EXPECT_LE(menu.alpha, last);
+        last = menu.alpha;
+        ++steps;
+    }
+    EXPECT_LT(steps, 73);
+    EXPECT_EQ(Count(MenuFadeOutDone), 1);
+    EXPECT_FALSE(menu.visible);
+
+    // Without the setting a fading menu takes nothing, as ever.
+    menu.mInputWhileFadingIn = false;
+    menu.FadeIn(1);
+    menu.UpdateFade();
+    EXPECT_FALSE(menu.TakesInput());
+}
+
 TEST_F(MenuFixture, UnknownPageChangesNothingAndInsertingFirstKeepsTheSelection)
 {
     BuildPages();

@@ -168,6 +168,20 @@ TEST_F(ScreenFixture, PerScreenFadesFinishExactlyAndPostOnce)
     EXPECT_EQ(s->mFadeValue, 0.f);
     EXPECT_EQ(s->mFadeAlpha, 0.f);
     EXPECT_EQ(*core.GetMessages(), (std::vector<int32_t>{2}));
+
+    // A fade-out started while a fade-in runs turns round where the fade-in got to.
+    core.GetMessages()->clear();
+    s->BeginFadeIn();
+    for (int i = 0; i < 10; ++i)
+        s->UpdateFade();
+    const float reached = s->mFadeValue;
+    ASSERT_GT(reached, 0.f);
+    ASSERT_LT(reached, 100.f);
+    s->BeginFadeOut();
+    EXPECT_EQ(s->mFadeValue, reached);
+    EXPECT_EQ(s->mFadeAlpha, reached / 100.f);
+    s->UpdateFade();
+    EXPECT_LT(s->mFadeValue, reached);
 }
 
 TEST_F(ScreenFixture, BackgroundLoadShowsTheIndicatorUntilTheLoaderIsDone)
