@@ -4,9 +4,12 @@
 // the renderer's fast path for rectangles (LinearPath). The picture is the size of the overlay
 // panel, translucent all over like it, on a window-sized render texture. Also what a window-sized
 // unblended copy (a backdrop cache put on screen) costs with SFML's blending left on, with
-// blending switched off, and on the fast path. Needs a display: run it under xvfb-run with Mesa's
+// blending switched off, and on the fast path; and the colour-split flash over a window-sized
+// frame, through its shader and as the three plain copies a software renderer draws instead.
+// Needs a display: run it under xvfb-run with Mesa's
 // software renderer, as the frame-time run does. Every iteration waits for the renderer to
 // finish, so the time is the drawing's, not the handing over.
+#include "Effects/BandedScreenPass.h"
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
@@ -14,6 +17,8 @@
 
 #include <SFML/Graphics.hpp>
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 using namespace KV;
 
@@ -131,7 +136,63 @@ void BM_WindowSizedUnblendedCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1280 * 800);
 }
 
+// range(0): 0 through the colour-split shader, 1 as three plain copies, with the textures stored
+// for the fast path either way; range(1): rows per band (800: the whole frame in one).
+void BM_ColourSplitPass(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.Make(true) || !PlainTexture::Enable())
+    {
+        state.SkipWithError("no render texture or shaders (no display?)");
+        return;
+    }
+    sf::Shader split;
+    if (!split.loadFromFile(TILVAN_SOURCE_DIR "/assets/shaders/colorSplit.fx", sf::Shader::Fragment))
+    {
+        state.SkipWithError("colorSplit.fx does not compile");
+        return;
+    }
+    // Near the flash's peak: offsets of a tenth, amount 1.9.
+    const sf::Vector2f offsets[3] = {{0.08f, -0.05f}, {-0.1f, 0.03f}, {0.02f, 0.09f}};
+    const float amount = 1.9f;
+    split.setUniform("texture", sf::Shader::CurrentTexture);
+    split.setUniform("offsetAmount", amount);
+    split.setUniform("or1", sf::Glsl::Vec2(offsets[0]));
+    split.setUniform("or2", sf::Glsl::Vec2(offsets[1]));
+    split.setUniform("or3", sf::Glsl::Vec2(offsets[2]));
+    std::array<sf::Vector2f, 3> shifts;
+    for (size_t k = 0; k < shifts.size(); ++k)
+        shifts[k] = sf::Vector2f(offsets[k].x * amount * 0.1f * 1280.f, offsets[k].y * amount * 0.1f * 800.f);
+    const unsigned int reach = static_cast<unsigned int>(0.1f * amount * 0.1f * 800.f) + 2;
+    BandedScreenPass pass(static_cast<unsigned int>(state.range(1)));
+    sf::Sprite panel(scene.picture);
+    for (auto _ : state)
+    {
+        // As in a frame: something drawn, then the pass over it.
+        scene.target.clear(sf::Color(20, 40, 60));
+        SparseSprite::DrawWhole(scene.target, panel);
+        if (state.range(0) == 0)
+            pass.Apply(scene.target, split, reach);
+        else
+            pass.ApplyChannelShifts(scene.target, shifts, reach);
+        scene.target.setActive(true);
+        scene.finish();
+    }
+    PlainTexture::Disable();
+    LinearPath::Enable(false);
+    state.SetItemsProcessed(state.iterations() * 1280 * 800);
+}
+
 } // namespace
+
+BENCHMARK(BM_ColourSplitPass)
+    ->ArgNames({"way", "rows"})
+    ->Args({0, 96})
+    ->Args({1, 96})
+    ->Args({0, 800})
+    ->Args({1, 800})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_WindowSizedUnblendedCopy)
     ->ArgNames({"way"})

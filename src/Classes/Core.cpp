@@ -401,6 +401,11 @@ void Core::ApplyScreenShader(sf::Shader* shader, unsigned int reach)
     mScreenPass.Apply(mWindow, *shader, reach);
 }
 
+bool Core::ApplyChannelShifts(const std::array<sf::Vector2f, 3>& shifts, unsigned int reach)
+{
+    return mScreenPass.ApplyChannelShifts(mWindow, shifts, reach);
+}
+
 void Core::ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen)
 {
     mVideoMode = mode;

@@ -6,6 +6,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,10 @@ public:
     // Draws a post-effect shader over the frame from a copy of it (see BandedScreenPass);
     // `reach`: the most rows away from its own that the shader reads for a pixel.
     void ApplyScreenShader(sf::Shader* shader, unsigned int reach);
+    // The colour-split shader's picture drawn as plain copies, for a software renderer (see
+    // BandedScreenPass::ApplyChannelShifts).
+    // False, drawing nothing, where it cannot be drawn so.
+    bool ApplyChannelShifts(const std::array<sf::Vector2f, 3>& shifts, unsigned int reach);
     // Frees what the post effects copy the frame into (made again when next needed).
     void ReleaseScreenCopy() { mScreenPass.Release(); }
     // Under a software renderer: makes the renderer let go of pictures released just before,

@@ -1,10 +1,14 @@
 #include "Effects/BandedScreenPass.h"
 
+#include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
+#include "Effects/PlainTexture.h"
 
 #include <SFML/OpenGL.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace KV
 {
@@ -33,6 +37,61 @@ struct GlCopy
 bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsigned int reach)
 {
     const sf::Vector2u size = target.getSize();
+    bool ready = false;
+    return Run(target, reach,
+               [&](const sf::Sprite& band)
+               {
+                   if (!ready)
+                   {
+                       const float rows = static_cast<float>(band.getTexture()->getSize().y);
+                       shader.setUniform("frameToBand", sf::Glsl::Vec2(1.f, static_cast<float>(size.y) / rows));
+                       ready = true;
+                   }
+                   // As two triangles: a strip would keep the software renderer's fast path for
+                   // rectangles (LinearPath) off every tile of the frame for the flash's duration.
+                   LinearPath::DrawSprite(target, band, sf::RenderStates(&shader));
+               });
+}
+
+bool BandedScreenPass::ApplyChannelShifts(sf::RenderTarget& target, const std::array<sf::Vector2f, 3>& shifts,
+                                          unsigned int reach)
+{
+    const GlCalls& gl = GlCalls::Get();
+    if (!gl.colorMask)
+        return false;
+    // A nearest read at a pixel centre moved by s texels lands on the texel a whole shift of
+    // floor(s + 0.5) gives (only a shift of exactly half a texel could land either way), so each
+    // copy reads its texels on texel centres: a plain copy, no filtering, no product.
+    std::array<sf::Vector2f, 3> whole;
+    for (size_t k = 0; k < whole.size(); ++k)
+        whole[k] = sf::Vector2f(std::floor(shifts[k].x + 0.5f), std::floor(shifts[k].y + 0.5f));
+    const bool ran = Run(target, reach,
+                         [&](const sf::Sprite& band)
+                         {
+                             for (size_t k = 0; k < whole.size(); ++k)
+                             {
+                                 sf::VertexArray quad = LinearPath::Quad(band);
+                                 for (size_t v = 0; v < quad.getVertexCount(); ++v)
+                                     quad[v].texCoords += whole[k];
+                                 sf::RenderStates states(sf::BlendNone);
+                                 states.transform = band.getTransform();
+                                 states.texture = band.getTexture();
+                                 PlainTexture::Apply(states, states.texture, sf::Color::White, true);
+                                 // Each copy writes its own channel only; the frame's alpha stays.
+                                 if (target.setActive(true))
+                                     gl.colorMask(k == 0, k == 1, k == 2, false);
+                                 OpaqueDraw::Draw(target, quad, states);
+                             }
+                             if (target.setActive(true))
+                                 gl.colorMask(true, true, true, true);
+                         });
+    return ran;
+}
+
+bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
+                           const std::function<void(const sf::Sprite&)>& draw)
+{
+    const sf::Vector2u size = target.getSize();
     if (size.x == 0 || size.y == 0)
         return false;
     // A band is copied once the band two above it has been redrawn: what it reads upwards
@@ -40,8 +99,15 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
     const unsigned int rows = std::max(mBandRows, reach);
     const unsigned int textureRows = std::min(size.y, rows + 2 * reach);
     for (sf::Texture& band : mBands)
-        if (band.getSize() != sf::Vector2u(size.x, textureRows) && !band.create(size.x, textureRows))
-            return false;
+        if (band.getSize() != sf::Vector2u(size.x, textureRows))
+        {
+            if (!band.create(size.x, textureRows))
+                return false;
+            // Copies of a BGRA frame into BGRA storage, read on the software renderer's fast
+            // path (the storage is set on the target's context: creating left none active).
+            if (target.setActive(true))
+                LinearPath::PrepareTexture(band);
+        }
     if (!target.setActive(true))
         return false;
     static const GlCopy gl;
@@ -76,8 +142,6 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
         gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     };
 
-    shader.setUniform("frameToBand",
-                      sf::Glsl::Vec2(1.f, static_cast<float>(size.y) / static_cast<float>(textureRows)));
     copy(0);
     for (unsigned int i = 0; i < count; ++i)
     {
@@ -90,9 +154,7 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
                         sf::IntRect(0, static_cast<int>(c.lowest - c.top + c.offset),
                                     static_cast<int>(size.x), -static_cast<int>(c.bottom - c.top)));
         band.setPosition(0.f, static_cast<float>(c.top));
-        // As two triangles: a strip would keep the software renderer's fast path for
-        // rectangles (LinearPath) off every tile of the frame for the flash's duration.
-        LinearPath::DrawSprite(target, band, sf::RenderStates(&shader));
+        draw(band);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 namespace KV
 {
@@ -27,12 +28,26 @@ public:
     // most rows above or below its own that the shader reads for a pixel. False when no
     // texture could be made (nothing was drawn).
     bool Apply(sf::RenderTarget& target, sf::Shader& shader, unsigned int reach);
+    // What the colour-split shader gives, without it: every pixel of `target` takes its red,
+    // green and blue from the frame `shifts[0]`, `[1]` and `[2]` texels away (in the copy's
+    // texture space, as the shader adds them; nearest texels, edges clamped). Drawn as three
+    // plain copies of each band, each writing one channel only, which Mesa's software renderer
+    // takes on its fast path for rectangles (see LinearPath): a fraction of the cost of a shader
+    // reading three texels for every pixel. The frame keeps its alpha (the game's frames are
+    // opaque, where the shader's largest of the three alphas is the same). False, drawing
+    // nothing, where the colour mask cannot be set.
+    bool ApplyChannelShifts(sf::RenderTarget& target, const std::array<sf::Vector2f, 3>& shifts,
+                            unsigned int reach);
 
     // Frees the textures; the next Apply makes them again.
     void Release();
     std::size_t HeldBytes() const;
 
 private:
+    // Copies the frame band by band and hands each band's sprite (placed over its rows) to
+    // `draw`; false when no texture could be made.
+    bool Run(sf::RenderTarget& target, unsigned int reach, const std::function<void(const sf::Sprite&)>& draw);
+
     unsigned int mBandRows;
     std::array<sf::Texture, 2> mBands;
 };

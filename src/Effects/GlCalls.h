@@ -23,6 +23,7 @@ struct GlCalls
     using GetIntegerFn = void (*)(unsigned int, int*);
     using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int,
                                 const void*);
+    using ColorMaskFn = void (*)(unsigned char, unsigned char, unsigned char, unsigned char);
 
     EnableFn enable = nullptr;
     EnableFn disable = nullptr;
@@ -30,6 +31,7 @@ struct GlCalls
     BindFn bindTexture = nullptr;
     GetIntegerFn getInteger = nullptr;
     TexImageFn texImage = nullptr;
+    ColorMaskFn colorMask = nullptr;
 
     // The loaded entry points (a GL context must be current the first time); null members
     // where the context had none.
@@ -49,6 +51,7 @@ private:
         c.bindTexture = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindTexture"));
         c.getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
         c.texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
+        c.colorMask = reinterpret_cast<ColorMaskFn>(sf::Context::getFunction("glColorMask"));
         return c;
     }
 };

@@ -58,6 +58,13 @@ bool LinearPath::Prepare(sf::RenderTexture& target)
     return StoreAsBgra(target.getTexture());
 }
 
+bool LinearPath::PrepareTexture(sf::Texture& texture)
+{
+    if (!gOn || texture.getSize().x == 0 || texture.getSize().y == 0)
+        return false;
+    return StoreAsBgra(texture);
+}
+
 sf::VertexArray LinearPath::Quad(const sf::Sprite& sprite)
 {
     // What sf::Sprite places, corner for corner (a flipped rectangle reads its texels backwards).

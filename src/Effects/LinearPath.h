@@ -26,6 +26,8 @@ public:
     // Stores a render texture's picture as BGRA when turned on, for a target just created (what
     // it held is lost: clear it before use). False when left as it was (off, or no context).
     static bool Prepare(sf::RenderTexture& target);
+    // The same for a texture just created (`create`): BGRA when turned on, its content lost.
+    static bool PrepareTexture(sf::Texture& texture);
     // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
     // coordinates and colour: draw it with the sprite's transform and texture.
     static sf::VertexArray Quad(const sf::Sprite& sprite);

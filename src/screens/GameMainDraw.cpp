@@ -11,6 +11,7 @@
 #include "screens/GameMain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -199,7 +200,22 @@ void GameMain::DrawPostEffects(sf::RenderWindow& window)
         // keeps its textures from one flash to the next.
         const float height = static_cast<float>(window.getSize().y);
         const auto reach = static_cast<unsigned int>(std::ceil(0.1f * kSplitPeak * 0.1f * height)) + 1;
-        mCore->ApplyScreenShader(mColorSplitShader->mAsset.get(), reach);
+        // Under a software renderer the shader's shifts, in texels of the frame (offset x amount
+        // x 0.1 of it), are drawn as three plain copies instead of three reads a pixel.
+        bool copied = false;
+        if (mCore->mSoftwareRenderer)
+        {
+            const sf::Vector2f frame(window.getSize());
+            std::array<sf::Vector2f, 3> shifts;
+            for (size_t k = 0; k < shifts.size(); ++k)
+            {
+                const sf::Vector2f o = mBoard->mSplitOffsets[k] * (mSplitAmount * 0.1f);
+                shifts[k] = sf::Vector2f(o.x * frame.x, o.y * frame.y);
+            }
+            copied = mCore->ApplyChannelShifts(shifts, reach);
+        }
+        if (!copied)
+            mCore->ApplyScreenShader(mColorSplitShader->mAsset.get(), reach);
     }
     if (mBoard->mResult == 2)
     {

@@ -6,6 +6,8 @@
 #include "Classes/ConfigManager.h"
 #include "Classes/Core.h"
 #include "Effects/BandedScreenPass.h"
+#include "Effects/LinearPath.h"
+#include "Effects/PlainTexture.h"
 #include "Effects/SparseSprite.h"
 #include "PakReaderTestPack.h"
 #include "Platform/Platform.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -609,14 +612,34 @@ TEST_F(ShaderFixture, ColorSplitOverBandsReadsTheFrameAsItWas)
         const int up = static_cast<int>(std::floor((h - 1 - y) + 0.5f + offsets[channel].y * s * h));
         return sf::Vector2u(std::clamp(sx, 0, int(w) - 1), h - 1 - std::clamp(up, 0, int(h) - 1));
     };
+    // The same through the three plain copies a software renderer draws instead, with the
+    // shortcuts of that renderer on: BGRA frame and copies, plain shaders.
+    std::array<sf::Vector2f, 3> shifts;
+    for (size_t k = 0; k < shifts.size(); ++k)
+        shifts[k] = sf::Vector2f(offsets[k].x * 0.19f * w, offsets[k].y * 0.19f * h);
+    struct Way
+    {
+        const char* name;
+        bool copies;
+    };
+    for (const Way way : {Way{"shader", false}, Way{"plain copies", true}})
     for (unsigned rows : {2u, 7u, 16u, 96u})
     {
+        SCOPED_TRACE(way.name);
+        if (way.copies)
+        {
+            LinearPath::Enable(true);
+            ASSERT_TRUE(PlainTexture::Enable());
+        }
         sf::RenderTexture frame;
         ASSERT_TRUE(frame.create(w, h));
+        LinearPath::Prepare(frame);
         frame.draw(sf::Sprite(picture), sf::RenderStates(sf::BlendNone));
         BandedScreenPass pass(rows);
-        ASSERT_TRUE(pass.Apply(frame, *split, reach));
+        ASSERT_TRUE(way.copies ? pass.ApplyChannelShifts(frame, shifts, reach) : pass.Apply(frame, *split, reach));
         frame.display();
+        LinearPath::Enable(false);
+        PlainTexture::Disable();
         const sf::Image out = frame.getTexture().copyToImage();
         int wrong = 0;
         for (unsigned y = 0; y < h; ++y)
