@@ -56,6 +56,9 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
 bool BandedScreenPass::ApplyChannelShifts(sf::RenderTarget& target, const std::array<sf::Vector2f, 3>& shifts,
                                           unsigned int reach)
 {
+    // The entry points are asked of the context current at the first call: the target's.
+    if (!target.setActive(true))
+        return false;
     const GlCalls& gl = GlCalls::Get();
     if (!gl.colorMask)
         return false;
