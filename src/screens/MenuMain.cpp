@@ -273,9 +273,9 @@ void MenuMain::HandleInput()
     // the game, a second choice would only undo the first half-way. While the screen and the
     // menu fade in, the player may already choose: the way out starts from where the fade-in is.
     const bool fadingOut = mCore->mScreenFading && mCore->mScreenFadeTarget < mCore->mScreenFadeValue;
-    if (fadingOut || mPendingAction != PendingNone || !mMenu.TakesInput())
+    if (fadingOut || mPendingAction != PendingNone)
         return;
-    if (!mReadyLogged)
+    if (!mReadyLogged && mMenu.TakesInput())
     {
         // Players (and the end-to-end tests) can act from here on.
         mCore->mLog << "MenuMain::HandleInput() Menu ready" << std::endl;
