@@ -5,48 +5,20 @@
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
-#include <SFML/OpenGL.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 namespace KV
 {
 
-namespace
-{
-
-// Looked up at run time like the rest of our few direct GL calls, so the game needs no GL
-// library of its own at link time.
-struct GlCopy
-{
-    using GetIntegerv = void (*)(GLenum, GLint*);
-    using BindTexture = void (*)(GLenum, GLuint);
-    using CopyTexSubImage2D = void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
-
-    GetIntegerv getIntegerv = reinterpret_cast<GetIntegerv>(sf::Context::getFunction("glGetIntegerv"));
-    BindTexture bindTexture = reinterpret_cast<BindTexture>(sf::Context::getFunction("glBindTexture"));
-    CopyTexSubImage2D copyTexSubImage2D =
-        reinterpret_cast<CopyTexSubImage2D>(sf::Context::getFunction("glCopyTexSubImage2D"));
-
-    bool Usable() const { return getIntegerv && bindTexture && copyTexSubImage2D; }
-};
-
-} // namespace
-
 bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsigned int reach)
 {
-    const sf::Vector2u size = target.getSize();
-    bool ready = false;
+    const float frameRows = static_cast<float>(target.getSize().y);
     return Run(target, reach,
                [&](const sf::Sprite& band)
                {
-                   if (!ready)
-                   {
-                       const float rows = static_cast<float>(band.getTexture()->getSize().y);
-                       shader.setUniform("frameToBand", sf::Glsl::Vec2(1.f, static_cast<float>(size.y) / rows));
-                       ready = true;
-                   }
+                   const float rows = static_cast<float>(band.getTexture()->getSize().y);
+                   shader.setUniform("frameToBand", sf::Glsl::Vec2(1.f, frameRows / rows));
                    // As two triangles: a strip would keep the software renderer's fast path for
                    // rectangles (LinearPath) off every tile of the frame for the flash's duration.
                    LinearPath::DrawSprite(target, band, sf::RenderStates(&shader));
@@ -113,8 +85,8 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         }
     if (!target.setActive(true))
         return false;
-    static const GlCopy gl;
-    if (!gl.Usable())
+    const GlCalls& gl = GlCalls::Get();
+    if (!gl.getInteger || !gl.bindTexture || !gl.copyTexSubImage)
         return false;
 
     struct Copied
@@ -136,13 +108,13 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         // must clamp to it as they would in a copy of the whole frame: the copy that holds the
         // top row goes at the texture's top, any other at its bottom.
         c.offset = first == 0 ? textureRows - n : 0;
-        GLint bound = 0;
-        gl.getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        gl.bindTexture(GL_TEXTURE_2D, mBands[i % 2].getNativeHandle());
-        gl.copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(c.offset), 0,
-                             static_cast<GLint>(size.y - c.lowest), static_cast<GLsizei>(size.x),
-                             static_cast<GLsizei>(n));
-        gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        int bound = 0;
+        gl.getInteger(GlCalls::kTextureBinding2D, &bound);
+        gl.bindTexture(GlCalls::kTexture2D, mBands[i % 2].getNativeHandle());
+        gl.copyTexSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(c.offset), 0,
+                           static_cast<int>(size.y - c.lowest), static_cast<int>(size.x),
+                           static_cast<int>(n));
+        gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     };
 
     copy(0);

@@ -24,6 +24,7 @@ struct GlCalls
     using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int,
                                 const void*);
     using ColorMaskFn = void (*)(unsigned char, unsigned char, unsigned char, unsigned char);
+    using CopyTexSubImageFn = void (*)(unsigned int, int, int, int, int, int, int, int);
 
     EnableFn enable = nullptr;
     EnableFn disable = nullptr;
@@ -32,6 +33,7 @@ struct GlCalls
     GetIntegerFn getInteger = nullptr;
     TexImageFn texImage = nullptr;
     ColorMaskFn colorMask = nullptr;
+    CopyTexSubImageFn copyTexSubImage = nullptr;
 
     // The loaded entry points (a GL context must be current the first time); null members
     // where the context had none.
@@ -52,6 +54,8 @@ private:
         c.getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
         c.texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
         c.colorMask = reinterpret_cast<ColorMaskFn>(sf::Context::getFunction("glColorMask"));
+        c.copyTexSubImage =
+            reinterpret_cast<CopyTexSubImageFn>(sf::Context::getFunction("glCopyTexSubImage2D"));
         return c;
     }
 };

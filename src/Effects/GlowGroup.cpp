@@ -1,5 +1,6 @@
 #include "Effects/GlowGroup.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/SparseSprite.h"
 
 #include <algorithm>
@@ -300,9 +301,8 @@ bool GlowGroup::CoverLit(const sf::RenderTarget& target, const std::array<sf::Fl
     bottom = std::min(bottom, view.y);
     if (right <= left || bottom <= top)
         return false;
-    const sf::Vector2f corners[6] = {{left, top}, {right, top},    {right, bottom},
-                                     {left, top}, {right, bottom}, {left, bottom}};
-    for (size_t i = 0; i < 6; ++i)
+    const auto corners = LinearPath::Corners(left, top, right, bottom);
+    for (size_t i = 0; i < corners.size(); ++i)
         mQuad[i] = sf::Vertex(corners[i], sf::Color::White, corners[i]);
     return true;
 }

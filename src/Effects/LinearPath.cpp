@@ -72,24 +72,25 @@ sf::VertexArray LinearPath::Quad(const sf::Sprite& sprite)
     const float w = static_cast<float>(std::abs(r.width)), h = static_cast<float>(std::abs(r.height));
     const float left = static_cast<float>(r.left), right = left + static_cast<float>(r.width);
     const float top = static_cast<float>(r.top), bottom = top + static_cast<float>(r.height);
-    const sf::Color c = sprite.getColor();
-    // Two triangles sharing a diagonal, which the renderer joins back into the rectangle.
+    const auto at = Corners(0.f, 0.f, w, h);
+    const auto texels = Corners(left, top, right, bottom);
     sf::VertexArray quad(sf::Triangles);
-    for (const sf::Vertex& v :
-         {sf::Vertex({0.f, 0.f}, c, {left, top}), sf::Vertex({w, 0.f}, c, {right, top}),
-          sf::Vertex({w, h}, c, {right, bottom}), sf::Vertex({0.f, 0.f}, c, {left, top}),
-          sf::Vertex({w, h}, c, {right, bottom}), sf::Vertex({0.f, h}, c, {left, bottom})})
-        quad.append(v);
+    for (size_t i = 0; i < at.size(); ++i)
+        quad.append(sf::Vertex(at[i], sprite.getColor(), texels[i]));
     return quad;
+}
+
+std::array<sf::Vector2f, 6> LinearPath::Corners(float left, float top, float right, float bottom)
+{
+    return {{{left, top}, {right, top}, {right, bottom}, {left, top}, {right, bottom}, {left, bottom}}};
 }
 
 void LinearPath::FillRect(sf::RenderTarget& target, const sf::FloatRect& area, const sf::Color& colour,
                           const sf::RenderStates& states)
 {
-    const float l = area.left, t = area.top, r = area.left + area.width, b = area.top + area.height;
     sf::VertexArray quad(sf::Triangles);
-    for (const sf::Vector2f& at : {sf::Vector2f(l, t), sf::Vector2f(r, t), sf::Vector2f(r, b),
-                                   sf::Vector2f(l, t), sf::Vector2f(r, b), sf::Vector2f(l, b)})
+    for (const sf::Vector2f& at :
+         Corners(area.left, area.top, area.left + area.width, area.top + area.height))
         quad.append(sf::Vertex(at, colour));
     sf::RenderStates untextured = states;
     untextured.texture = nullptr;

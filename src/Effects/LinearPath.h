@@ -2,6 +2,8 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <array>
+
 namespace KV
 {
 
@@ -31,6 +33,11 @@ public:
     // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
     // coordinates and colour: draw it with the sprite's transform and texture.
     static sf::VertexArray Quad(const sf::Sprite& sprite);
+    // The corners of the rectangle from (left, top) to (right, bottom) as two triangles sharing
+    // the diagonal from the top-left to the bottom-right corner, in the order the renderer
+    // joins back into the rectangle: top-left, top-right, bottom-right, top-left, bottom-right,
+    // bottom-left.
+    static std::array<sf::Vector2f, 6> Corners(float left, float top, float right, float bottom);
     // Fills `area` with `colour` as two triangles (a rectangle shape is a fan of six points,
     // which the renderer does not take for a rectangle); the pixels the shape gives. With
     // blending off when `states` asks for none (see OpaqueDraw).

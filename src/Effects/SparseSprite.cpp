@@ -120,8 +120,7 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
         const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
         const float rt = static_cast<float>(r.left + r.width), b = static_cast<float>(r.top + r.height);
         const sf::Vector2f s(static_cast<float>(shift.x), static_cast<float>(shift.y));
-        const sf::Vector2f corners[6] = {{l, t}, {rt, t}, {rt, b}, {l, t}, {rt, b}, {l, b}};
-        for (const sf::Vector2f& c : corners)
+        for (const sf::Vector2f& c : LinearPath::Corners(l, t, rt, b))
             into.append(sf::Vertex(c, mColour, c + s));
     };
     const auto shiftOf = [&](std::size_t rect) { return shifts.empty() ? sf::Vector2i() : shifts[rect]; };
@@ -216,8 +215,7 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
                 if (!wanted(sf::IntRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(r - x),
                                         static_cast<int>(b - y))))
                     continue;
-                for (const sf::Vector2f& c : {sf::Vector2f(x, y), sf::Vector2f(r, y), sf::Vector2f(r, b),
-                                              sf::Vector2f(x, y), sf::Vector2f(r, b), sf::Vector2f(x, b)})
+                for (const sf::Vector2f& c : LinearPath::Corners(x, y, r, b))
                     mPicked.append(sf::Vertex(c, colour, c + shift));
             }
     }

@@ -1,5 +1,6 @@
 #include "Effects/SwayingSprite.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/PlainTexture.h"
 
 #include <algorithm>
@@ -94,15 +95,8 @@ void SwayingSprite::Place(float topShift, const sf::Color& colour)
         if (slant + 2.f < static_cast<float>(kJoinGap) && x0 >= 0.f && x1 <= width && l >= slant + 1.f &&
             r + slant + 1.f <= width)
         {
-            const sf::Vector2f tl(x0, t), tr(x1, t), br(x1, b), bl(x0, b);
-            const auto at = [&](const sf::Vector2f& p, float shift)
-            { mVertices.append(sf::Vertex(p, colour, sf::Vector2f(p.x + shift, p.y))); };
-            at(tl, st);
-            at(tr, st);
-            at(br, sb);
-            at(tl, st);
-            at(br, sb);
-            at(bl, sb);
+            for (const sf::Vector2f& p : LinearPath::Corners(x0, t, x1, b))
+                mVertices.append(sf::Vertex(p, colour, sf::Vector2f(p.x + (p.y == t ? st : sb), p.y)));
             continue;
         }
         // The run's texels moved by the shift, and then only what stays on the picture's own
