@@ -3,6 +3,7 @@
 #include "Classes/Core.h"
 #include "Classes/GameCore.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,10 +45,14 @@ void InputManager::HandleEvent(const sf::Event& event)
         mPadActive = false;
         mKeysHit[event.key.code] = true;
         // A repeat of a held key arrives as another press: it must not re-arm KeyPressed.
-        mKeysDown.emplace(event.key.code, true);
+        if (mKeysDown.emplace(event.key.code, true).second)
+            mKeyDownSince[event.key.code] = Now();
         break;
     case sf::Event::KeyReleased:
+        if (IsRepeatRelease(event.key.code))
+            break;
         mPadActive = false;
+        mKeyDownSince.erase(event.key.code);
         mKeysReleased[event.key.code] = true;
         Release(mKeysDown, mKeysTapped, event.key.code);
         break;
@@ -65,6 +70,25 @@ void InputManager::HandleEvent(const sf::Event& event)
     default:
         break;
     }
+}
+
+double InputManager::Now() const
+{
+    if (mClock)
+        return mClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool InputManager::IsRepeatRelease(int32_t code) const
+{
+    const auto since = mKeyDownSince.find(code);
+    if (since == mKeyDownSince.end() || Now() - since->second < kRepeatSuspectAfter)
+        return false;
+    if (mKeyStillDown)
+        return mKeyStillDown(code);
+    if (code < 0 || code >= sf::Keyboard::KeyCount)
+        return false;
+    return sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(code));
 }
 
 double InputManager::ApplyDeadZone(int16_t raw, int32_t deadZone)

@@ -105,6 +105,21 @@ public:
     std::map<int32_t, bool> mKeysTapped;
     std::map<int32_t, bool> mMouseTapped;
 
+    // An X server that repeats a held key sends a release and a press for every repeat, and the
+    // window layer drops the pair only when it finds the press among the events it has already
+    // fetched; on a busy machine the press can come a batch later, and the held key then reads
+    // as let go and pressed anew (a second screenshot from one held F12). So the release of a
+    // key held at least kRepeatSuspectAfter seconds (repeats start no sooner on any usual
+    // setting) is checked against the keyboard itself, and ignored while the key is still
+    // down. Quick taps are never asked about: their releases count as they come.
+    static constexpr double kRepeatSuspectAfter = 0.5;
+    // Seconds on a steady clock, and whether a key is physically down now. Tests put their own
+    // here; unset, the steady clock and SFML's keyboard state are used.
+    std::function<double()> mClock;
+    std::function<bool(int32_t)> mKeyStillDown;
+    // When each held key went down (mClock's seconds).
+    std::map<int32_t, double> mKeyDownSince;
+
     // Where PadBindingPressed looks binding names up. Unset, it asks the game model's key
     // bindings (GameCore::GetBinding); tests and tools may put their own table here.
     std::function<int32_t(const std::string&)> mBindingLookup;
@@ -115,6 +130,9 @@ public:
 private:
     // Reads the pad into mPadState; false when no pad is connected at user index 0.
     bool ReadPad();
+    double Now() const;
+    // Whether this release is an X key repeat's (see kRepeatSuspectAfter).
+    bool IsRepeatRelease(int32_t code) const;
     // A release ends the hold; a press nobody took yet becomes a tap.
     static void Release(std::map<int32_t, bool>& down, std::map<int32_t, bool>& tapped, int32_t code);
     // Takes an unreported press of a held or tapped key or button.

@@ -577,3 +577,66 @@ TEST(InputKeyboard, AnyKeyPressedTakesEachPressOnceAndLeavesTheExceptedKey)
     // F12 stayed for its own reader.
     EXPECT_TRUE(input.KeyPressed(sf::Keyboard::F12));
 }
+
+// A release of a long-held key that the keyboard still reports down is an X key repeat's whose
+// press the window layer did not pair with it: the hold goes on and no new press is armed. A
+// short hold, or a key that is really up, is let go as before.
+TEST(InputKeyboard, RepeatReleaseOfAHeldKeyIsIgnoredOnlyAfterALongHoldWithTheKeyStillDown)
+{
+    struct Case
+    {
+        double held;
+        bool stillDown;
+        bool released;
+    };
+    const Case cases[] = {
+        {0.6, true, false}, // a repeat's release: ignored
+        {0.6, false, true}, // the key really went up
+        {0.1, true, true},  // a quick tap and a quick second press: both count
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "held " << c.held << " s, still down " << c.stillDown);
+        double now = 10.0;
+        int asked = 0;
+        InputManager input;
+        input.mClock = [&] { return now; };
+        input.mKeyStillDown = [&](int32_t code)
+        {
+            ++asked;
+            EXPECT_EQ(code, sf::Keyboard::F12);
+            return c.stillDown;
+        };
+        input.NewFrame();
+        input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::F12));
+        EXPECT_TRUE(input.KeyPressed(sf::Keyboard::F12));
+
+        now += c.held;
+        input.NewFrame();
+        input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::F12));
+        EXPECT_EQ(input.KeyReleased(sf::Keyboard::F12), c.released);
+        EXPECT_EQ(input.KeyHeld(sf::Keyboard::F12), !c.released);
+        EXPECT_EQ(asked, c.held >= InputManager::kRepeatSuspectAfter ? 1 : 0);
+
+        // The repeat's press comes a frame later: a new press only after a real release.
+        now += 0.016;
+        input.NewFrame();
+        input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::F12));
+        EXPECT_EQ(input.KeyPressed(sf::Keyboard::F12), c.released);
+        EXPECT_TRUE(input.KeyHeld(sf::Keyboard::F12));
+    }
+
+    // The hold is timed from its first press, not from the repeats' presses.
+    double now = 0.0;
+    InputManager input;
+    input.mClock = [&] { return now; };
+    input.mKeyStillDown = [](int32_t) { return true; };
+    input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Left));
+    for (int i = 0; i < 20; ++i)
+    {
+        now += 0.04;
+        input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Left));
+    }
+    input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::Left));
+    EXPECT_TRUE(input.KeyHeld(sf::Keyboard::Left));
+}
