@@ -35,12 +35,18 @@ bench_display
 ln -s "$DATA" "$WORK/data"
 printf 'fullscreen=0\nmusicenabled=0\nmusicvolume=50\nscreenheight=800\nscreenwidth=1280\nsoundenabled=1\nsoundvolume=100\nvibration=0\n' >"$WORK/config.cfg"
 export ALSOFT_DRIVERS=null
-echo "frametime: 1280x800, Mesa $(glxinfo 2>/dev/null | grep -o 'OpenGL renderer string: .*' | cut -d: -f2 || echo '?'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "frametime: 1280x800, load $(cut -d' ' -f1-3 /proc/loadavg)"
+# The renderer as the game itself found it (its log), not through a tool the machine may lack.
+RENDERER_SHOWN=
 for scene in $SCENES; do
     rm -f "$WORK/report.txt" "$WORK/savegame.kvs"
     (cd "$WORK" && timeout $((SECONDS_RUN + 60)) "$HARNESS" --bench-level --new-save --seed 11 --scene "$scene" \
         --frametime 4 "$SECONDS_RUN" "$WORK/report.txt" "$@" >"$WORK/stdout.txt" 2>&1) ||
         { echo "frametime: the game failed in scene $scene" >&2; tail -n 20 "$WORK/log.txt" >&2; exit 1; }
+    if [ -z "$RENDERER_SHOWN" ]; then
+        echo "frametime: $(grep -o -m1 'Renderer ".*' "$WORK/log.txt" || echo 'renderer unknown')"
+        RENDERER_SHOWN=1
+    fi
     cat "$WORK/report.txt"
     echo
 done
