@@ -47,14 +47,18 @@ void InputManager::HandleEvent(const sf::Event& event)
         // A repeat of a held key arrives as another press: it must not re-arm KeyPressed.
         if (mKeysDown.emplace(event.key.code, true).second)
             mKeyDownSince[event.key.code] = Now();
+        mRepeatReleases.erase(event.key.code);
         break;
     case sf::Event::KeyReleased:
         if (IsRepeatRelease(event.key.code))
+        {
+            // Its repeat's press should follow; until it does, the keyboard is asked again
+            // each frame (Update), so a key really let go is never left held.
+            mRepeatReleases.insert(event.key.code);
             break;
+        }
         mPadActive = false;
-        mKeyDownSince.erase(event.key.code);
-        mKeysReleased[event.key.code] = true;
-        Release(mKeysDown, mKeysTapped, event.key.code);
+        ReleaseKey(event.key.code);
         break;
     case sf::Event::MouseWheelMoved:
         mWheelDelta = event.mouseWheel.delta;
@@ -72,6 +76,23 @@ void InputManager::HandleEvent(const sf::Event& event)
     }
 }
 
+void InputManager::ReleaseKey(int32_t code)
+{
+    mKeyDownSince.erase(code);
+    mRepeatReleases.erase(code);
+    mKeysReleased[code] = true;
+    Release(mKeysDown, mKeysTapped, code);
+}
+
+bool InputManager::KeyStillDown(int32_t code) const
+{
+    if (mKeyStillDown)
+        return mKeyStillDown(code);
+    if (code < 0 || code >= sf::Keyboard::KeyCount)
+        return false;
+    return sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(code));
+}
+
 double InputManager::Now() const
 {
     if (mClock)
@@ -84,11 +105,7 @@ bool InputManager::IsRepeatRelease(int32_t code) const
     const auto since = mKeyDownSince.find(code);
     if (since == mKeyDownSince.end() || Now() - since->second < kRepeatSuspectAfter)
         return false;
-    if (mKeyStillDown)
-        return mKeyStillDown(code);
-    if (code < 0 || code >= sf::Keyboard::KeyCount)
-        return false;
-    return sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(code));
+    return KeyStillDown(code);
 }
 
 double InputManager::ApplyDeadZone(int16_t raw, int32_t deadZone)
@@ -100,6 +117,14 @@ double InputManager::ApplyDeadZone(int16_t raw, int32_t deadZone)
 
 void InputManager::Update()
 {
+    // A release taken for a repeat's whose press has not come: let the key go once the
+    // keyboard says it is up.
+    for (auto it = mRepeatReleases.begin(); it != mRepeatReleases.end();)
+    {
+        const int32_t code = *it++;
+        if (!KeyStillDown(code))
+            ReleaseKey(code);
+    }
     if (!ReadPad())
         return;
     const GamepadState& pad = mPadState->mState;

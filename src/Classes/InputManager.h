@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace KV
@@ -119,6 +120,8 @@ public:
     std::function<bool(int32_t)> mKeyStillDown;
     // When each held key went down (mClock's seconds).
     std::map<int32_t, double> mKeyDownSince;
+    // Keys whose last release was taken for a repeat's and whose next press has not come.
+    std::set<int32_t> mRepeatReleases;
 
     // Where PadBindingPressed looks binding names up. Unset, it asks the game model's key
     // bindings (GameCore::GetBinding); tests and tools may put their own table here.
@@ -131,6 +134,9 @@ private:
     // Reads the pad into mPadState; false when no pad is connected at user index 0.
     bool ReadPad();
     double Now() const;
+    bool KeyStillDown(int32_t code) const;
+    // The key went up: the hold ends and KeyReleased answers for this frame.
+    void ReleaseKey(int32_t code);
     // Whether this release is an X key repeat's (see kRepeatSuspectAfter).
     bool IsRepeatRelease(int32_t code) const;
     // A release ends the hold; a press nobody took yet becomes a tap.

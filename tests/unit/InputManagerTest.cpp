@@ -626,11 +626,13 @@ TEST(InputKeyboard, RepeatReleaseOfAHeldKeyIsIgnoredOnlyAfterALongHoldWithTheKey
         EXPECT_TRUE(input.KeyHeld(sf::Keyboard::F12));
     }
 
-    // The hold is timed from its first press, not from the repeats' presses.
+    // The hold is timed from its first press, not from the repeats' presses. A release taken
+    // for a repeat's whose press never comes lets the key go once the keyboard says it is up.
     double now = 0.0;
+    bool down = true;
     InputManager input;
     input.mClock = [&] { return now; };
-    input.mKeyStillDown = [](int32_t) { return true; };
+    input.mKeyStillDown = [&](int32_t) { return down; };
     input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Left));
     for (int i = 0; i < 20; ++i)
     {
@@ -638,5 +640,14 @@ TEST(InputKeyboard, RepeatReleaseOfAHeldKeyIsIgnoredOnlyAfterALongHoldWithTheKey
         input.HandleEvent(KeyEvent(sf::Event::KeyPressed, sf::Keyboard::Left));
     }
     input.HandleEvent(KeyEvent(sf::Event::KeyReleased, sf::Keyboard::Left));
+    input.Update();
     EXPECT_TRUE(input.KeyHeld(sf::Keyboard::Left));
+    down = false;
+    input.NewFrame();
+    input.Update();
+    EXPECT_FALSE(input.KeyHeld(sf::Keyboard::Left));
+    EXPECT_TRUE(input.KeyReleased(sf::Keyboard::Left));
+    input.NewFrame();
+    input.Update();
+    EXPECT_FALSE(input.KeyReleased(sf::Keyboard::Left));
 }
