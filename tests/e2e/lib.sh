@@ -61,24 +61,27 @@ copy_data()
 # arguments may come in XVFB_EXTRA (e.g. "-fp built-ins" for a server without X core fonts).
 start_display()
 {
-    local size="$1" n
+    local size="$1" n="" i
     stop_display
-    for n in $(seq 50 250); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            break
-        fi
-    done
+    # The server picks a free display itself and writes its number once it takes connections:
+    # tests running side by side could otherwise both see the same number free, and the one
+    # whose server then failed to start would talk to the other's.
+    local numberFile
+    numberFile="$(mktemp "${TMPDIR:-/tmp}/tilvan-display-XXXXXX")"
     # shellcheck disable=SC2086
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp ${XVFB_EXTRA:-} >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp ${XVFB_EXTRA:-} 3>"$numberFile" >/dev/null 2>&1 &
     XVFB_PID=$!
     E2E_PIDS+=("$XVFB_PID")
-    export DISPLAY=":$n"
-    local i
     for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
+        n="$(head -n 1 "$numberFile" 2>/dev/null)"
+        [ -n "$n" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
     done
-    xdpyinfo >/dev/null 2>&1 || fail "Xvfb on :$n did not start"
+    rm -f "$numberFile"
+    [ -n "$n" ] || fail "Xvfb did not start"
+    export DISPLAY=":$n"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb on :$n takes no connections"
     jwm >/dev/null 2>&1 &
     JWM_PID=$!
     E2E_PIDS+=("$JWM_PID")
