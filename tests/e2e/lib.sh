@@ -66,8 +66,7 @@ start_display()
     # The server picks a free display itself and writes its number once it takes connections:
     # tests running side by side could otherwise both see the same number free, and the one
     # whose server then failed to start would talk to the other's.
-    local numberFile
-    numberFile="$(mktemp "${TMPDIR:-/tmp}/tilvan-display-XXXXXX")"
+    local numberFile="$E2E_WORK/.display"
     # shellcheck disable=SC2086
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp ${XVFB_EXTRA:-} 3>"$numberFile" >/dev/null 2>&1 &
     XVFB_PID=$!
