@@ -164,6 +164,24 @@ void GameBoard::NewPiece(int column, bool levelStart)
     }
 }
 
+std::array<bool, BlockTypeCount> GameBoard::LevelBlockTypes(const LevelRecord& level)
+{
+    std::array<bool, BlockTypeCount> types{};
+    for (const auto* cells : {&level.initialBoard, &level.spawnGrid})
+        for (uint8_t cell : *cells)
+            if (cell < BlockTypeCount)
+                types[cell] = true;
+    // Random pieces come when a column's script runs out (or holds an empty entry), so every
+    // level has them.
+    bool anyColour = false;
+    for (int colour = 0; colour < 4; ++colour)
+        if (level.colourFlags[static_cast<size_t>(colour)] != 0)
+            anyColour = types[static_cast<size_t>(colour)] = true;
+    if (!anyColour)
+        types[TypeFragile] = true;
+    return types;
+}
+
 bool GameBoard::StartLevel()
 {
     std::array<uint8_t, kBoardCells> board{};

@@ -67,6 +67,10 @@ public:
 
     // --- blocks ---
     std::unique_ptr<Block> CreateBlock(int type, int kind);
+    // Every block type the level can put in the well: those of its starting well and its
+    // scripted pieces, and the random pieces' (its colours, or fragile blocks when it has
+    // none). No rule turns a block into another type, so no other type can ever show.
+    static std::array<bool, BlockTypeCount> LevelBlockTypes(const LevelRecord& level);
     void IdleBehaviour(Block& block, bool preview);
 
     // --- level flow and the player's actions ---

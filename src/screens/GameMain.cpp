@@ -40,11 +40,9 @@ const std::vector<std::string>& GameMain::PictureKeys()
     static const std::vector<std::string> keys = []
     {
         // The tutorial's pictures are its own (GameTutorial decodes them while it is up).
-        std::vector<std::string> k = {"hud_l1",   "hud_l2",       "hud_l3",       "tex_mascot_male",
-                                      "selector", "tex_game_won", "tex_game_lost"};
-        for (int type = 0; type < BlockTypeCount; ++type)
-            k.push_back(BlockTextureKey(type));
-        return k;
+        // The blocks' sheets are decoded by the level (see UseLevelPictures).
+        return std::vector<std::string>{"hud_l1",   "hud_l2",       "hud_l3",       "tex_mascot_male",
+                                        "selector", "tex_game_won", "tex_game_lost"};
     }();
     return keys;
 }
@@ -104,14 +102,9 @@ void GameMain::LoadContent()
     }
     mMascot = mAssetManager->LoadTexture("tex_mascot_male", "mascot_male.png", false)->GetSprite(true);
 
+    // The sheets themselves are decoded when a level that shows them starts.
     for (int type = 0; type < BlockTypeCount; ++type)
-    {
-        mBlockTextures[type] =
-            mAssetManager->LoadTexture(BlockTextureKey(type), BlockTextureFile(type), true);
-        // The rules cut frames from the sheets by their real size.
-        if (mBlockTextures[type]->mLoaded)
-            mBoard->mSheetSizes[type] = mBlockTextures[type]->mAsset->getSize();
-    }
+        mBlockTextures[type] = mAssetManager->LoadTexture(BlockTextureKey(type), BlockTextureFile(type), true);
     mItemsLoaded += 2;
 
     mFont = mAssetManager->LoadFont("font_square", "data/square.ttf");
@@ -157,6 +150,7 @@ void GameMain::OnActivate()
     if (!mBoard)
         return;
     mAssetManager->RestoreTextures(PictureKeys());
+    UseLevelPictures();
     mBoard->StartLevel(); // also clears the scores and the shown result
     mCore->StartScreenFade(0.f, 1.f, 1.f);
     mScreenManager->ActivateScreen("bg_arcade", false);
@@ -171,6 +165,10 @@ void GameMain::OnActivate()
 void GameMain::OnDeactivate()
 {
     mAssetManager->ReleaseTextures(PictureKeys());
+    std::vector<std::string> sheets;
+    for (int type = 0; type < BlockTypeCount; ++type)
+        sheets.push_back(BlockTextureKey(type));
+    mAssetManager->ReleaseTextures(sheets);
     mCore->ReleaseScreenCopy();
     ForgetHint();
     if (mSoundTickTock)
@@ -550,8 +548,35 @@ void GameMain::SetPaused(bool paused)
 void GameMain::RestartLevel()
 {
     ForgetHint();
-    if (mBoard)
-        mBoard->Restart();
+    if (!mBoard)
+        return;
+    UseLevelPictures(); // the next level may show other blocks
+    mBoard->Restart();
+}
+
+void GameMain::UseLevelPictures()
+{
+    // A level shows a few of the eleven sheets (the first stages two colours, no bombs): only
+    // those stay decoded, which keeps some 6 to 9 MB of pictures out of memory while it is on.
+    const bool listed = mGameCore->mGameMode == Arcade || mGameCore->mGameMode == Puzzle;
+    const LevelRecord* level =
+        listed ? mGameCore->GetLevel(mGameCore->mGameMode, mGameCore->mLevelIndex) : mGameCore->mCurrentLevel;
+    std::array<bool, BlockTypeCount> shown{};
+    if (level)
+        shown = GameBoard::LevelBlockTypes(*level);
+    std::vector<std::string> used, unused;
+    for (int type = 0; type < BlockTypeCount; ++type)
+        (shown[static_cast<size_t>(type)] ? used : unused).push_back(BlockTextureKey(type));
+    // The others go first, so that the level's sheets are never decoded beside all of them.
+    mAssetManager->ReleaseTextures(unused);
+    mAssetManager->RestoreTextures(used);
+    for (int type = 0; type < BlockTypeCount; ++type)
+    {
+        const TextureAsset* sheet = mBlockTextures[static_cast<size_t>(type)];
+        // The rules cut frames from the sheets by their real size.
+        if (sheet && sheet->mLoaded && !sheet->mReleased)
+            mBoard->mSheetSizes[static_cast<size_t>(type)] = sheet->mAsset->getSize();
+    }
 }
 
 void GameMain::NextLevel()

@@ -56,6 +56,9 @@ public:
     // the selector, the tutorials, the result banners): decoded while a level is on, freed
     // while the menus are.
     static const std::vector<std::string>& PictureKeys();
+    // Decodes the blocks' sheets the current level can show and frees the others; before the
+    // level starts, so that the blocks it makes are cut from the real sheets.
+    void UseLevelPictures();
 
     // --- TGamePlay: what the overlays may ask ---
     int32_t Result() const override;

@@ -4,6 +4,7 @@
 #include "Assets/FontAsset.h"
 #include "Assets/ShaderAsset.h"
 #include "Assets/TextureAsset.h"
+#include "Classes/AssetManager.h"
 #include "Classes/GameCore.h"
 #include "Classes/ParticleManager.h"
 #include "Effects/LinearPath.h"
@@ -59,7 +60,16 @@ void GameMain::QueueBlock(const Block& block, const sf::Vector2f& position, floa
 {
     if (block.mType < 0 || block.mType >= BlockTypeCount || !mBlockTextures[block.mType])
         return;
-    const sf::Texture& texture = *mBlockTextures[block.mType]->mAsset;
+    TextureAsset* sheet = mBlockTextures[block.mType];
+    if (sheet->mReleased)
+    {
+        // A block its level's pictures did not foresee (none should be): its sheet is decoded
+        // now rather than drawn empty.
+        mAssetManager->RestoreTextures({BlockTextureKey(block.mType)});
+        if (sheet->mReleased || !sheet->mLoaded)
+            return;
+    }
+    const sf::Texture& texture = *sheet->mAsset;
     mBlockSprite.setTexture(texture);
     if (block.mAnimation)
     {

@@ -47,6 +47,61 @@ TEST(GameBoard, BlockFactorySetsKindsAndSequences)
     EXPECT_EQ(b.Row(), 9);
 }
 
+TEST(GameBoard, LevelBlockTypesCoverEveryPieceTheLevelCanMakeAndNoMore)
+{
+    // The gameplay screen decodes only these sheets: a type missing here would be drawn from a
+    // freed sheet, one too many costs memory.
+    struct Case
+    {
+        std::vector<std::string> board, spawn;
+        std::string colours;
+        std::vector<int> expected;
+    } cases[] = {
+        {{"RC...."}, {}, "RC", {TypeRed, TypeCyan}},
+        {{"r....M", "X....."}, {"c....."}, "Y", {TypeYellow, TypeMetal, TypeRowClear, TypeRedBomb, TypeCyanBomb}},
+        {{}, {}, "", {TypeFragile}},
+        {{"F....."}, {"o....."}, "", {TypeFragile, TypeOrangeBomb}},
+    };
+    for (const Case& c : cases)
+        for (int mode : {Arcade, Puzzle})
+        {
+            SCOPED_TRACE(c.colours + (mode == Arcade ? " arcade" : " puzzle"));
+            const LevelRecord level = MakeLevel(c.board, c.spawn, 60, 10, c.colours);
+            const std::array<bool, BlockTypeCount> types = GameBoard::LevelBlockTypes(level);
+            std::vector<int> listed;
+            for (int t = 0; t < BlockTypeCount; ++t)
+                if (types[static_cast<size_t>(t)])
+                    listed.push_back(t);
+            EXPECT_EQ(listed, c.expected);
+            // Played on, drops spread over the columns, into the random pieces: nothing outside
+            // the list shows up.
+            Well w(level, mode);
+            std::vector<bool> seen(BlockTypeCount, false);
+            const auto look = [&]
+            {
+                for (const auto& piece : w.board.mPreview)
+                    if (piece)
+                        seen[static_cast<size_t>(piece->mType)] = true;
+                for (const auto& b : w.board.mBlocks)
+                    seen[static_cast<size_t>(b->mType)] = true;
+            };
+            look();
+            for (int drop = 0; drop < 12; ++drop)
+            {
+                if (drop % 4 == 0)
+                    w.board.MoveLeft();
+                else if (drop % 4 == 2)
+                    w.board.MoveRight();
+                w.board.Drop();
+                w.Settle();
+                look();
+            }
+            for (int t = 0; t < BlockTypeCount; ++t)
+                EXPECT_TRUE(!seen[static_cast<size_t>(t)] || types[static_cast<size_t>(t)])
+                    << "type " << t << " shows but is not listed";
+        }
+}
+
 TEST(GameBoard, ThreeInARowStayAndAFourthRedMakesAllFourDieTopFirst)
 {
     Well w(MakeLevel({"RRR..."}));
