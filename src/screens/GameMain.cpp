@@ -565,10 +565,23 @@ void GameMain::UseLevelPictures()
     if (level)
         shown = GameBoard::LevelBlockTypes(*level);
     std::vector<std::string> used, unused;
+    bool freeing = false;
     for (int type = 0; type < BlockTypeCount; ++type)
-        (shown[static_cast<size_t>(type)] ? used : unused).push_back(BlockTextureKey(type));
-    // The others go first, so that the level's sheets are never decoded beside all of them.
+    {
+        const TextureAsset* sheet = mBlockTextures[static_cast<size_t>(type)];
+        if (shown[static_cast<size_t>(type)])
+            used.push_back(BlockTextureKey(type));
+        else
+        {
+            unused.push_back(BlockTextureKey(type));
+            freeing = freeing || (sheet && sheet->mLoaded && !sheet->mReleased);
+        }
+    }
+    // The others go first (and out of the renderer's hands, when a level follows another), so
+    // that the level's sheets are never decoded beside all of them.
     mAssetManager->ReleaseTextures(unused);
+    if (freeing)
+        mCore->NudgeRendererToFree();
     mAssetManager->RestoreTextures(used);
     for (int type = 0; type < BlockTypeCount; ++type)
     {
