@@ -89,7 +89,7 @@ std::unique_ptr<TextureAsset> AssetManager::NewTexture(const std::string& file, 
     return asset;
 }
 
-void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
+int AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
 {
     int released = 0;
     for (const std::string& key : keys)
@@ -103,6 +103,7 @@ void AssetManager::ReleaseTextures(const std::vector<std::string>& keys)
         Platform::ReturnFreedMemory();
     if (released > 0 && pCore)
         pCore->mLog << "AssetManager::ReleaseTextures() Released " << released << " textures" << std::endl;
+    return released;
 }
 
 void AssetManager::RestoreTextures(const std::vector<std::string>& keys)

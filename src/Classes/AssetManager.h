@@ -56,8 +56,9 @@ public:
     FontAsset* LoadFont(const std::string& key, const std::string& file);
 
     // Frees or decodes again the pictures of registered textures (unknown keys are skipped):
-    // screens not on show need not keep theirs decoded. Logs how many were touched.
-    void ReleaseTextures(const std::vector<std::string>& keys);
+    // screens not on show need not keep theirs decoded. Logs how many were touched; Release
+    // returns how many it freed.
+    int ReleaseTextures(const std::vector<std::string>& keys);
     void RestoreTextures(const std::vector<std::string>& keys);
 
     // Starts decoding these texture pack entries on the other cores, in this order, for the

@@ -85,13 +85,20 @@ void LevelManager::WrapLevelIndex()
         mLevelIndex = 0;
 }
 
+const LevelRecord* LevelManager::LevelToPlay() const
+{
+    if (mGameMode == Arcade || mGameMode == Puzzle)
+        return GetLevel(mGameMode, mLevelIndex);
+    return mCurrentLevel;
+}
+
 bool LevelManager::ReadCurrentLevel(bool& allColoursOff, std::array<bool, 4>& colourEnabled,
                                     std::array<std::array<int, 11>, 6>& spawnLists,
                                     std::array<uint8_t, kBoardCells>& initialBoard)
 {
     if (mGameMode == Arcade || mGameMode == Puzzle)
     {
-        const LevelRecord* level = GetLevel(mGameMode, mLevelIndex);
+        const LevelRecord* level = LevelToPlay();
         if (!level)
         {
             if (mLevelLog)

@@ -31,6 +31,9 @@ public:
     // The record of that mode at that index; null when there is none.
     const LevelRecord* GetLevel(int mode, int index) const;
     void WrapLevelIndex();
+    // The level ReadCurrentLevel would select now, without selecting it: the mode's record at
+    // mLevelIndex (Arcade, Puzzle), or the current one for any other mode; null when none.
+    const LevelRecord* LevelToPlay() const;
     // Selects the current level and copies it out. Returns false, leaving the outputs alone,
     // when the mode has no level at mLevelIndex (an empty or short list).
     bool ReadCurrentLevel(bool& allColoursOff, std::array<bool, 4>& colourEnabled,

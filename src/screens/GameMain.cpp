@@ -35,6 +35,22 @@ GameMain::GameMain()
 
 GameMain::~GameMain() = default;
 
+namespace
+{
+// The blocks' sheets, by type.
+const std::vector<std::string>& SheetKeys()
+{
+    static const std::vector<std::string> keys = []
+    {
+        std::vector<std::string> k;
+        for (int type = 0; type < BlockTypeCount; ++type)
+            k.push_back(BlockTextureKey(type));
+        return k;
+    }();
+    return keys;
+}
+} // namespace
+
 const std::vector<std::string>& GameMain::PictureKeys()
 {
     static const std::vector<std::string> keys = []
@@ -165,10 +181,7 @@ void GameMain::OnActivate()
 void GameMain::OnDeactivate()
 {
     mAssetManager->ReleaseTextures(PictureKeys());
-    std::vector<std::string> sheets;
-    for (int type = 0; type < BlockTypeCount; ++type)
-        sheets.push_back(BlockTextureKey(type));
-    mAssetManager->ReleaseTextures(sheets);
+    mAssetManager->ReleaseTextures(SheetKeys());
     mCore->ReleaseScreenCopy();
     ForgetHint();
     if (mSoundTickTock)
@@ -558,29 +571,16 @@ void GameMain::UseLevelPictures()
 {
     // A level shows a few of the eleven sheets (the first stages two colours, no bombs): only
     // those stay decoded, which keeps some 6 to 9 MB of pictures out of memory while it is on.
-    const bool listed = mGameCore->mGameMode == Arcade || mGameCore->mGameMode == Puzzle;
-    const LevelRecord* level =
-        listed ? mGameCore->GetLevel(mGameCore->mGameMode, mGameCore->mLevelIndex) : mGameCore->mCurrentLevel;
+    const LevelRecord* level = mGameCore->LevelToPlay();
     std::array<bool, BlockTypeCount> shown{};
     if (level)
         shown = GameBoard::LevelBlockTypes(*level);
     std::vector<std::string> used, unused;
-    bool freeing = false;
     for (int type = 0; type < BlockTypeCount; ++type)
-    {
-        const TextureAsset* sheet = mBlockTextures[static_cast<size_t>(type)];
-        if (shown[static_cast<size_t>(type)])
-            used.push_back(BlockTextureKey(type));
-        else
-        {
-            unused.push_back(BlockTextureKey(type));
-            freeing = freeing || (sheet && sheet->mLoaded && !sheet->mReleased);
-        }
-    }
+        (shown[static_cast<size_t>(type)] ? used : unused).push_back(SheetKeys()[static_cast<size_t>(type)]);
     // The others go first (and out of the renderer's hands, when a level follows another), so
     // that the level's sheets are never decoded beside all of them.
-    mAssetManager->ReleaseTextures(unused);
-    if (freeing)
+    if (mAssetManager->ReleaseTextures(unused) > 0)
         mCore->NudgeRendererToFree();
     mAssetManager->RestoreTextures(used);
     for (int type = 0; type < BlockTypeCount; ++type)
