@@ -15,10 +15,10 @@ bool BandedScreenPass::Apply(sf::RenderTarget& target, sf::Shader& shader, unsig
 {
     const float frameRows = static_cast<float>(target.getSize().y);
     return Run(target, reach,
-               [&](const sf::Sprite& band)
+               [&](const sf::Sprite& band, float up)
                {
                    const float rows = static_cast<float>(band.getTexture()->getSize().y);
-                   shader.setUniform("frameToBand", sf::Glsl::Vec2(1.f, frameRows / rows));
+                   shader.setUniform("frameToBand", sf::Glsl::Vec2(1.f, up * frameRows / rows));
                    // As two triangles: a strip would keep the software renderer's fast path for
                    // rectangles (LinearPath) off every tile of the frame for the flash's duration.
                    LinearPath::DrawSprite(target, band, sf::RenderStates(&shader));
@@ -41,13 +41,14 @@ bool BandedScreenPass::ApplyChannelShifts(sf::RenderTarget& target, const std::a
     for (size_t k = 0; k < whole.size(); ++k)
         whole[k] = sf::Vector2f(std::floor(shifts[k].x + 0.5f), std::floor(shifts[k].y + 0.5f));
     const bool ran = Run(target, reach,
-                         [&](const sf::Sprite& band)
+                         [&](const sf::Sprite& band, float up)
                          {
                              for (size_t k = 0; k < whole.size(); ++k)
                              {
                                  sf::VertexArray quad = LinearPath::Quad(band);
+                                 const sf::Vector2f shift(whole[k].x, up * whole[k].y);
                                  for (size_t v = 0; v < quad.getVertexCount(); ++v)
-                                     quad[v].texCoords += whole[k];
+                                     quad[v].texCoords += shift;
                                  sf::RenderStates states(sf::BlendNone);
                                  states.transform = band.getTransform();
                                  states.texture = band.getTexture();
@@ -64,7 +65,7 @@ bool BandedScreenPass::ApplyChannelShifts(sf::RenderTarget& target, const std::a
 }
 
 bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
-                           const std::function<void(const sf::Sprite&)>& draw)
+                           const std::function<void(const sf::Sprite&, float)>& draw)
 {
     const sf::Vector2u size = target.getSize();
     if (size.x == 0 || size.y == 0)
@@ -89,10 +90,38 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
     if (!gl.getInteger || !gl.bindTexture || !gl.copyTexSubImage)
         return false;
 
+    // Where framebuffer objects can be blitted, each band's texture is made a framebuffer and
+    // the frame's rows are blitted into it top row first. The window keeps its rows top row
+    // first in memory, as a texture does, so Mesa's software renderer takes that blit for a
+    // plain copy of memory. A copy into a texture (glCopyTexSubImage2D) turns the rows over,
+    // which that renderer can only do by drawing them, one draw a band: most of the flash's
+    // cost there. Without framebuffer blits the bands come upside down that way.
+    std::array<unsigned int, 2> framebuffers{};
+    // The blits read the target's own framebuffer, bound for reading as for drawing.
+    int drawBound = 0;
+    bool upright = gl.HasFramebufferBlit();
+    if (upright)
+    {
+        gl.getInteger(GlCalls::kDrawFramebufferBinding, &drawBound);
+        gl.genFramebuffers(2, framebuffers.data());
+        for (size_t k = 0; k < framebuffers.size() && upright; ++k)
+        {
+            gl.bindFramebuffer(GlCalls::kDrawFramebuffer, framebuffers[k]);
+            gl.framebufferTexture2D(GlCalls::kDrawFramebuffer, GlCalls::kColorAttachment0, GlCalls::kTexture2D,
+                                    mBands[k].getNativeHandle(), 0);
+            upright = gl.checkFramebufferStatus(GlCalls::kDrawFramebuffer) == GlCalls::kFramebufferComplete;
+        }
+        gl.bindFramebuffer(GlCalls::kDrawFramebuffer, static_cast<unsigned int>(drawBound));
+        if (!upright)
+            gl.deleteFramebuffers(2, framebuffers.data());
+    }
+
     struct Copied
     {
-        unsigned int top, bottom, lowest; // the band's own rows, and the copy's last row + 1
-        unsigned int offset;              // the texture row the copy starts at, counted as GL does
+        unsigned int top, bottom;  // the band's own rows
+        unsigned int first, lowest; // the copy's first row and its last row + 1
+        unsigned int offset;        // the texture row the copy starts at (from the top when
+                                    // upright, from the bottom as GL counts otherwise)
     };
     const unsigned int count = (size.y + rows - 1) / rows;
     std::array<Copied, 2> copied{};
@@ -101,19 +130,32 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         Copied& c = copied[i % 2];
         c.top = i * rows;
         c.bottom = std::min(size.y, c.top + rows);
-        const unsigned int first = c.top > reach ? c.top - reach : 0;
+        c.first = c.top > reach ? c.top - reach : 0;
         c.lowest = std::min(size.y, c.bottom + reach);
-        const unsigned int n = c.lowest - first;
-        // GL counts rows from the frame's bottom. Reads past the frame's top row or bottom row
-        // must clamp to it as they would in a copy of the whole frame: the copy that holds the
-        // top row goes at the texture's top, any other at its bottom.
-        c.offset = first == 0 ? textureRows - n : 0;
+        const unsigned int n = c.lowest - c.first;
+        // Reads past the frame's top row or bottom row must clamp to it as they would in a copy
+        // of the whole frame: the copy that holds the top row goes at the texture's top, any
+        // other at its bottom.
+        const auto height = static_cast<int>(size.y);
+        const auto width = static_cast<int>(size.x);
+        if (upright)
+        {
+            c.offset = c.first == 0 ? 0 : textureRows - n;
+            // GL counts rows from the bottom: the source runs from the copy's top edge down to
+            // its bottom edge, onto the texture's rows from `offset` up.
+            gl.bindFramebuffer(GlCalls::kDrawFramebuffer, framebuffers[i % 2]);
+            gl.blitFramebuffer(0, height - static_cast<int>(c.first), width, height - static_cast<int>(c.lowest), 0,
+                               static_cast<int>(c.offset), width, static_cast<int>(c.offset + n),
+                               GlCalls::kColorBufferBit, GlCalls::kNearest);
+            gl.bindFramebuffer(GlCalls::kDrawFramebuffer, static_cast<unsigned int>(drawBound));
+            return;
+        }
+        c.offset = c.first == 0 ? textureRows - n : 0;
         int bound = 0;
         gl.getInteger(GlCalls::kTextureBinding2D, &bound);
         gl.bindTexture(GlCalls::kTexture2D, mBands[i % 2].getNativeHandle());
-        gl.copyTexSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(c.offset), 0,
-                           static_cast<int>(size.y - c.lowest), static_cast<int>(size.x),
-                           static_cast<int>(n));
+        gl.copyTexSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(c.offset), 0, height - static_cast<int>(c.lowest),
+                           width, static_cast<int>(n));
         gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     };
 
@@ -123,14 +165,20 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         if (i + 1 < count)
             copy(i + 1);
         const Copied& c = copied[i % 2];
-        // Window row y sits at texture row lowest - 1 - y + offset (the copy is upside down): a
-        // rectangle of negative height turns it the right way up.
-        sf::Sprite band(mBands[i % 2],
-                        sf::IntRect(0, static_cast<int>(c.lowest - c.top + c.offset),
-                                    static_cast<int>(size.x), -static_cast<int>(c.bottom - c.top)));
+        const int bandRows = static_cast<int>(c.bottom - c.top);
+        // Upright, window row y sits at texture row y - first + offset. Otherwise at texture row
+        // lowest - 1 - y + offset (the copy is upside down): a rectangle of negative height turns
+        // it the right way up, and a shift up the frame is one up the texture as GL counts rows.
+        const sf::IntRect rect = upright ? sf::IntRect(0, static_cast<int>(c.top - c.first + c.offset),
+                                                       static_cast<int>(size.x), bandRows)
+                                         : sf::IntRect(0, static_cast<int>(c.lowest - c.top + c.offset),
+                                                       static_cast<int>(size.x), -bandRows);
+        sf::Sprite band(mBands[i % 2], rect);
         band.setPosition(0.f, static_cast<float>(c.top));
-        draw(band);
+        draw(band, upright ? -1.f : 1.f);
     }
+    if (upright)
+        gl.deleteFramebuffers(2, framebuffers.data());
     return true;
 }
 

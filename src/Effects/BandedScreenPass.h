@@ -45,8 +45,10 @@ public:
 
 private:
     // Copies the frame band by band and hands each band's sprite (placed over its rows) to
-    // `draw`; false when no texture could be made.
-    bool Run(sf::RenderTarget& target, unsigned int reach, const std::function<void(const sf::Sprite&)>& draw);
+    // `draw`, with the way a shift up the frame goes in the band's texture: 1 where that is up
+    // its rows as GL counts them, -1 where it is down; false when no texture could be made.
+    bool Run(sf::RenderTarget& target, unsigned int reach,
+             const std::function<void(const sf::Sprite&, float up)>& draw);
 
     unsigned int mBandRows;
     std::array<sf::Texture, 2> mBands;

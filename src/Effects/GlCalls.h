@@ -16,6 +16,12 @@ struct GlCalls
     static constexpr int kRgba = 0x1908;                      // GL_RGBA
     static constexpr unsigned int kBgra = 0x80E1;             // GL_BGRA
     static constexpr unsigned int kUnsignedByte = 0x1401;     // GL_UNSIGNED_BYTE
+    static constexpr unsigned int kDrawFramebuffer = 0x8CA9;  // GL_DRAW_FRAMEBUFFER
+    static constexpr unsigned int kDrawFramebufferBinding = 0x8CA6; // GL_DRAW_FRAMEBUFFER_BINDING
+    static constexpr unsigned int kColorAttachment0 = 0x8CE0;      // GL_COLOR_ATTACHMENT0
+    static constexpr unsigned int kFramebufferComplete = 0x8CD5;   // GL_FRAMEBUFFER_COMPLETE
+    static constexpr unsigned int kColorBufferBit = 0x4000;        // GL_COLOR_BUFFER_BIT
+    static constexpr unsigned int kNearest = 0x2600;               // GL_NEAREST
 
     using EnableFn = void (*)(unsigned int);
     using ScissorFn = void (*)(int, int, int, int);
@@ -25,6 +31,10 @@ struct GlCalls
                                 const void*);
     using ColorMaskFn = void (*)(unsigned char, unsigned char, unsigned char, unsigned char);
     using CopyTexSubImageFn = void (*)(unsigned int, int, int, int, int, int, int, int);
+    using FramebuffersFn = void (*)(int, unsigned int*);
+    using FramebufferTextureFn = void (*)(unsigned int, unsigned int, unsigned int, unsigned int, int);
+    using CheckFramebufferFn = unsigned int (*)(unsigned int);
+    using BlitFramebufferFn = void (*)(int, int, int, int, int, int, int, int, unsigned int, unsigned int);
 
     EnableFn enable = nullptr;
     EnableFn disable = nullptr;
@@ -34,6 +44,19 @@ struct GlCalls
     TexImageFn texImage = nullptr;
     ColorMaskFn colorMask = nullptr;
     CopyTexSubImageFn copyTexSubImage = nullptr;
+    // Framebuffer objects and their blit (OpenGL 3.0, or the EXT extensions before it).
+    FramebuffersFn genFramebuffers = nullptr;
+    FramebuffersFn deleteFramebuffers = nullptr;
+    BindFn bindFramebuffer = nullptr;
+    FramebufferTextureFn framebufferTexture2D = nullptr;
+    CheckFramebufferFn checkFramebufferStatus = nullptr;
+    BlitFramebufferFn blitFramebuffer = nullptr;
+
+    bool HasFramebufferBlit() const
+    {
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
+               checkFramebufferStatus && blitFramebuffer;
+    }
 
     // The loaded entry points (a GL context must be current the first time); null members
     // where the context had none.
@@ -56,7 +79,23 @@ private:
         c.colorMask = reinterpret_cast<ColorMaskFn>(sf::Context::getFunction("glColorMask"));
         c.copyTexSubImage =
             reinterpret_cast<CopyTexSubImageFn>(sf::Context::getFunction("glCopyTexSubImage2D"));
+        c.genFramebuffers = reinterpret_cast<FramebuffersFn>(Either("glGenFramebuffers", "glGenFramebuffersEXT"));
+        c.deleteFramebuffers =
+            reinterpret_cast<FramebuffersFn>(Either("glDeleteFramebuffers", "glDeleteFramebuffersEXT"));
+        c.bindFramebuffer = reinterpret_cast<BindFn>(Either("glBindFramebuffer", "glBindFramebufferEXT"));
+        c.framebufferTexture2D = reinterpret_cast<FramebufferTextureFn>(
+            Either("glFramebufferTexture2D", "glFramebufferTexture2DEXT"));
+        c.checkFramebufferStatus = reinterpret_cast<CheckFramebufferFn>(
+            Either("glCheckFramebufferStatus", "glCheckFramebufferStatusEXT"));
+        c.blitFramebuffer =
+            reinterpret_cast<BlitFramebufferFn>(Either("glBlitFramebuffer", "glBlitFramebufferEXT"));
         return c;
+    }
+
+    static sf::GlFunctionPointer Either(const char* core, const char* extension)
+    {
+        sf::GlFunctionPointer f = sf::Context::getFunction(core);
+        return f ? f : sf::Context::getFunction(extension);
     }
 };
 
