@@ -72,10 +72,17 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         return false;
     // A band is copied once the band two above it has been redrawn: what it reads upwards
     // must lie within the band just above, so no band is shorter than the reach.
-    const unsigned int rows = std::max(mBandRows, reach);
+    const unsigned int rows = std::min(size.y, std::max(mBandRows, reach));
     const unsigned int textureRows = std::min(size.y, rows + 2 * reach);
-    for (sf::Texture& band : mBands)
-        if (band.getSize() != sf::Vector2u(size.x, textureRows))
+    const unsigned int count = (size.y + rows - 1) / rows;
+    // One band, the whole frame, needs one texture.
+    const size_t used = count > 1 ? 2 : 1;
+    for (size_t k = 0; k < mBands.size(); ++k)
+    {
+        sf::Texture& band = mBands[k];
+        if (k >= used)
+            band = sf::Texture();
+        else if (band.getSize() != sf::Vector2u(size.x, textureRows))
         {
             if (!band.create(size.x, textureRows))
                 return false;
@@ -84,6 +91,7 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
             if (target.setActive(true))
                 LinearPath::PrepareTexture(band);
         }
+    }
     if (!target.setActive(true))
         return false;
     const GlCalls& gl = GlCalls::Get();
@@ -103,8 +111,8 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
     if (upright)
     {
         gl.getInteger(GlCalls::kDrawFramebufferBinding, &drawBound);
-        gl.genFramebuffers(2, framebuffers.data());
-        for (size_t k = 0; k < framebuffers.size() && upright; ++k)
+        gl.genFramebuffers(static_cast<int>(used), framebuffers.data());
+        for (size_t k = 0; k < used && upright; ++k)
         {
             gl.bindFramebuffer(GlCalls::kDrawFramebuffer, framebuffers[k]);
             gl.framebufferTexture2D(GlCalls::kDrawFramebuffer, GlCalls::kColorAttachment0, GlCalls::kTexture2D,
@@ -113,7 +121,7 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         }
         gl.bindFramebuffer(GlCalls::kDrawFramebuffer, static_cast<unsigned int>(drawBound));
         if (!upright)
-            gl.deleteFramebuffers(2, framebuffers.data());
+            gl.deleteFramebuffers(static_cast<int>(used), framebuffers.data());
     }
 
     struct Copied
@@ -123,7 +131,6 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         unsigned int offset;        // the texture row the copy starts at (from the top when
                                     // upright, from the bottom as GL counts otherwise)
     };
-    const unsigned int count = (size.y + rows - 1) / rows;
     std::array<Copied, 2> copied{};
     const auto copy = [&](unsigned int i)
     {
@@ -178,7 +185,7 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
         draw(band, upright ? -1.f : 1.f);
     }
     if (upright)
-        gl.deleteFramebuffers(2, framebuffers.data());
+        gl.deleteFramebuffers(static_cast<int>(used), framebuffers.data());
     return true;
 }
 

@@ -10,19 +10,23 @@ namespace KV
 {
 
 // Runs a shader over a finished frame that reads the frame itself (the colour-split flash).
-// The frame is not copied whole (4 MB at 1280 x 800, held for the rest of the stage): it is
-// copied and redrawn a band of rows at a time through two small textures, each band with the
-// rows the shader may reach above and below it. A band is copied before the band above it is
-// redrawn, so every band reads the frame as it was. The textures are as wide as the frame, so
-// the shader reads exactly the texels the whole copy would give it, edges clamped alike.
+// The frame can be copied and redrawn a band of rows at a time through two small textures, each
+// band with the rows the shader may reach above and below it, instead of through one copy of the
+// whole frame (4 MB at 1280 x 800, held for the rest of the stage). A band is copied before the
+// band above it is redrawn, so every band reads the frame as it was. The textures are as wide as
+// the frame, so the shader reads exactly the texels the whole copy would give it, edges clamped
+// alike. The game copies the frame whole: every band's copy makes a software renderer finish all
+// it was given first, and one copy is faster than many by about 2 ms a frame there.
 //
 // The shader reads the texture `texture` and scales every shift it makes by the uniform vec2
 // `frameToBand`: a shift given as a fraction of the frame becomes one of the band's texture.
 class BandedScreenPass
 {
 public:
-    // Bands of `bandRows` rows (more when the reach asks for it).
-    explicit BandedScreenPass(unsigned int bandRows = 96) : mBandRows(bandRows) {}
+    // Bands of `bandRows` rows (more when the reach asks for it); kWholeFrame copies the frame
+    // in one band.
+    static constexpr unsigned int kWholeFrame = ~0u;
+    explicit BandedScreenPass(unsigned int bandRows = kWholeFrame) : mBandRows(bandRows) {}
 
     // Draws `shader` over every pixel of `target` from a copy of what it shows. `reach`: the
     // most rows above or below its own that the shader reads for a pixel. False when no

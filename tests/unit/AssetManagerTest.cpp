@@ -623,7 +623,7 @@ TEST_F(ShaderFixture, ColorSplitOverBandsReadsTheFrameAsItWas)
         bool copies;
     };
     for (const Way way : {Way{"shader", false}, Way{"plain copies", true}})
-    for (unsigned rows : {2u, 7u, 16u, 96u})
+    for (unsigned rows : {2u, 7u, 16u, 96u, BandedScreenPass::kWholeFrame})
     {
         SCOPED_TRACE(way.name);
         if (way.copies)
@@ -652,9 +652,13 @@ TEST_F(ShaderFixture, ColorSplitOverBandsReadsTheFrameAsItWas)
                     ADD_FAILURE() << "bands of " << rows << ": pixel " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0) << "bands of " << rows;
-        if (rows * 4 < h)
+        if (rows < h / 4)
         {
             EXPECT_LT(pass.HeldBytes(), std::size_t(w) * h * 4) << "bands of " << rows;
+        }
+        if (rows >= h)
+        {
+            EXPECT_EQ(pass.HeldBytes(), std::size_t(w) * h * 4) << "one copy of the whole frame";
         }
     }
 }
