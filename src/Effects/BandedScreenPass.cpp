@@ -107,7 +107,12 @@ bool BandedScreenPass::Run(sf::RenderTarget& target, unsigned int reach,
     std::array<unsigned int, 2> framebuffers{};
     // The blits read the target's own framebuffer, bound for reading as for drawing.
     int drawBound = 0;
-    bool upright = gl.HasFramebufferBlit();
+    // A blit out of a multisampled frame (a graphics card's window, drawn with multisampling)
+    // may not turn its rows over: such a frame is copied into the textures instead, which
+    // resolves its samples.
+    int sampleBuffers = 0;
+    gl.getInteger(GlCalls::kSampleBuffers, &sampleBuffers);
+    bool upright = gl.HasFramebufferBlit() && sampleBuffers == 0;
     if (upright)
     {
         gl.getInteger(GlCalls::kDrawFramebufferBinding, &drawBound);

@@ -21,6 +21,7 @@ struct GlCalls
     static constexpr unsigned int kColorAttachment0 = 0x8CE0;      // GL_COLOR_ATTACHMENT0
     static constexpr unsigned int kFramebufferComplete = 0x8CD5;   // GL_FRAMEBUFFER_COMPLETE
     static constexpr unsigned int kColorBufferBit = 0x4000;        // GL_COLOR_BUFFER_BIT
+    static constexpr unsigned int kSampleBuffers = 0x80A8;         // GL_SAMPLE_BUFFERS
     static constexpr unsigned int kNearest = 0x2600;               // GL_NEAREST
 
     using EnableFn = void (*)(unsigned int);
