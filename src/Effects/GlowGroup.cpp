@@ -313,13 +313,14 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
     std::array<sf::FloatRect, kGlows> lit{};
     std::array<sf::Vector2f, kGlows> corners{};
     bool together = true;
+    bool aligned = true;
     for (size_t k = 0; k < kGlows; ++k)
     {
         const sf::Sprite* sprite = glows[k].sprite;
         if (sprite)
             corners[k] = sprite->getPosition() - sprite->getOrigin();
-        together = together && sprite && corners[k] == corners[0] &&
-                   SparseSprite::TexelAligned(sprite->getTransform());
+        aligned = aligned && (!sprite || SparseSprite::TexelAligned(sprite->getTransform()));
+        together = together && sprite && corners[k] == corners[0] && aligned;
     }
     // Only the shader that draws is given the glows.
     sf::Shader& shader = together ? mTogetherShader : mMaskShader;
@@ -341,10 +342,10 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
     shader.setUniform("size", size);
     if (together)
         shader.setUniform("corner", corners[0]);
-    // Standing together on whole pixels, the glows are read with nearest filtering: the same
-    // texels, a quarter of the reads.
+    // Standing on whole pixels, together or apart, the glows are read with nearest filtering:
+    // the same texels, a quarter of the reads.
     for (sf::Texture& mask : mMasks)
-        mask.setSmooth(!together);
+        mask.setSmooth(!aligned);
     sf::RenderStates states(sf::BlendAdd);
     states.shader = &shader;
     target.draw(mQuad, states);

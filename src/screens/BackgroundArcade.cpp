@@ -38,6 +38,12 @@ float LayoutTop(float windowHeight)
     return (windowHeight - 720.f) / 2.f;
 }
 
+// `at` on the nearest whole pixel when `whole` asks for it.
+sf::Vector2f Placed(const sf::Vector2f& at, bool whole)
+{
+    return whole ? sf::Vector2f(std::round(at.x), std::round(at.y)) : at;
+}
+
 // The rows' shapes, top and bottom in the layout: the hexagons 135 - 49 = 86 to
 // 135 - 49 + 98 = 184 and the raster overlapping them, 200 - 40 = 160 to 240; the curvy shapes
 // 610 - 40.5 = 569.5, 81 rows tall.
@@ -354,7 +360,7 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
     {
         const float d = 0.2f * (k + 1);
         const double p = upper[k].f * 0.5 + 0.5;
-        mLayers[7 + k]->setPosition(300.f + d * s.x, -40.f + d * s.y);
+        mLayers[7 + k]->setPosition(Placed({300.f + d * s.x, -40.f + d * s.y}, mShakeOnWholePixels));
         group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
     mUpperGlows.Draw(target, group);
@@ -367,7 +373,7 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
     {
         const float d = 0.2f * (k + 1);
         const double p = lower[k].f * 0.5 + 0.5;
-        mLayers[12 + k]->setPosition(w + 40.f + d * s.x, 560.f + d * s.y);
+        mLayers[12 + k]->setPosition(Placed({w + 40.f + d * s.x, 560.f + d * s.y}, mShakeOnWholePixels));
         group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
     mLowerGlows.Draw(target, group);
@@ -383,10 +389,17 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const float w = static_cast<float>(size.x);
     const double t = mMotionTime;
 
-    mLayers[0]->setPosition(c + 2.f * s);
-    mLayers[1]->setPosition(c + 1.5f * s);
-    mLayers[2]->setPosition(c + s);
     const bool shaking = s != sf::Vector2f();
+    // A shake moves every layer by its own share, so each is drawn afresh every shaking frame.
+    // Under a software renderer the front layer, the far layer and the glows then stand on
+    // whole pixels, where their texels are read without filtering: the same texels for a
+    // quarter of the reads, and those frames cost about a fifth less. They stand at most half a
+    // pixel from where the shake would put them, while it throws the picture by up to 16 pixels;
+    // at rest they stand where they always stood.
+    mShakeOnWholePixels = shaking && mCore->mSoftwareRenderer;
+    mLayers[0]->setPosition(Placed(c + 2.f * s, mShakeOnWholePixels));
+    mLayers[1]->setPosition(c + 1.5f * s);
+    mLayers[2]->setPosition(Placed(c + s, mShakeOnWholePixels));
     const bool shakeEnded = mWasShaking && !shaking;
     mWasShaking = shaking;
 

@@ -100,6 +100,8 @@ private:
     // Under a software renderer: everything, while nothing shakes (see Draw).
     BandCache mWholeCache;
     bool mWasShaking = false;
+    // This frame shakes and the layers that can stand on whole pixels do (see Draw).
+    bool mShakeOnWholePixels = false;
     // Every layer from the far one (unless the far cache gave it, with the glows) to the
     // vignette, into `target`.
     void DrawScene(sf::RenderTarget& target, bool farCached);

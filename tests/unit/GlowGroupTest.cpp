@@ -83,13 +83,17 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
         target.display();
         return target.getTexture().copyToImage();
     };
-    // Standing together on whole pixels (the backdrop at rest), and apart by fractions of a
-    // pixel (shaking, each glow by its own share).
+    // Standing together on whole pixels (the backdrop at rest), apart on whole pixels (shaking
+    // under a software renderer) and apart by fractions of a pixel (shaking, each glow by its
+    // own share).
     const std::array<sf::Vector2f, GlowGroup::kGlows> together = {
         {{30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}}};
+    const std::array<sf::Vector2f, GlowGroup::kGlows> apartOnPixels = {
+        {{30.f, 22.f}, {32.f, 23.f}, {33.f, 25.f}, {35.f, 27.f}, {36.f, 29.f}}};
     const std::array<sf::Vector2f, GlowGroup::kGlows> apart = {
         {{30.4f, 21.7f}, {31.8f, 23.4f}, {33.2f, 25.1f}, {34.6f, 26.8f}, {36.f, 28.5f}}};
     EXPECT_EQ(test::DifferingPixels(render(fromPictures, together), render(fromMasks, together)), 0);
+    EXPECT_EQ(test::DifferingPixels(render(fromPictures, apartOnPixels), render(fromMasks, apartOnPixels)), 0);
     // Apart, filtering mixes a visible texel with a transparent black one at a glow's rim: the
     // picture's own colour darkens there and a mask's does not, where the light is too faint
     // for that to show by more than a level.
