@@ -393,9 +393,9 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // A shake moves every layer by its own share, so each is drawn afresh every shaking frame.
     // Under a software renderer the front layer, the far layer and the glows then stand on
     // whole pixels, where their texels are read without filtering: the same texels for a
-    // quarter of the reads, and those frames cost about a fifth less. They stand at most half a
-    // pixel from where the shake would put them, while it throws the picture by up to 16 pixels;
-    // at rest they stand where they always stood.
+    // quarter of the reads, and those frames cost an eighth to a fifth less. They stand at most
+    // half a pixel from where the shake would put them, while it throws the picture by up to
+    // 16 pixels; at rest they stand where they always stood.
     mShakeOnWholePixels = shaking && mCore->mSoftwareRenderer;
     mLayers[0]->setPosition(Placed(c + 2.f * s, mShakeOnWholePixels));
     mLayers[1]->setPosition(c + 1.5f * s);
