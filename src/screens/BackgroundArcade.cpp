@@ -356,11 +356,12 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
                            {std::sin((t + 3) / 9), 215, 40},
                            {std::cos((t + 4) / 14), 125, 130}};
     std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
+    const bool onPixels = ShakesOnWholePixels();
     for (int k = 0; k < 5; ++k)
     {
         const float d = 0.2f * (k + 1);
         const double p = upper[k].f * 0.5 + 0.5;
-        mLayers[7 + k]->setPosition(Placed({300.f + d * s.x, -40.f + d * s.y}, mShakeOnWholePixels));
+        mLayers[7 + k]->setPosition(Placed({300.f + d * s.x, -40.f + d * s.y}, onPixels));
         group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
     mUpperGlows.Draw(target, group);
@@ -373,7 +374,7 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
     {
         const float d = 0.2f * (k + 1);
         const double p = lower[k].f * 0.5 + 0.5;
-        mLayers[12 + k]->setPosition(Placed({w + 40.f + d * s.x, 560.f + d * s.y}, mShakeOnWholePixels));
+        mLayers[12 + k]->setPosition(Placed({w + 40.f + d * s.x, 560.f + d * s.y}, onPixels));
         group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
     mLowerGlows.Draw(target, group);
@@ -396,10 +397,10 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // quarter of the reads, and those frames cost an eighth to a fifth less. They stand at most
     // half a pixel from where the shake would put them, while it throws the picture by up to
     // 16 pixels; at rest they stand where they always stood.
-    mShakeOnWholePixels = shaking && mCore->mSoftwareRenderer;
-    mLayers[0]->setPosition(Placed(c + 2.f * s, mShakeOnWholePixels));
+    const bool onPixels = ShakesOnWholePixels();
+    mLayers[0]->setPosition(Placed(c + 2.f * s, onPixels));
     mLayers[1]->setPosition(c + 1.5f * s);
-    mLayers[2]->setPosition(Placed(c + s, mShakeOnWholePixels));
+    mLayers[2]->setPosition(Placed(c + s, onPixels));
     const bool shakeEnded = mWasShaking && !shaking;
     mWasShaking = shaking;
 

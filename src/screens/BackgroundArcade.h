@@ -100,8 +100,9 @@ private:
     // Under a software renderer: everything, while nothing shakes (see Draw).
     BandCache mWholeCache;
     bool mWasShaking = false;
-    // This frame shakes and the layers that can stand on whole pixels do (see Draw).
-    bool mShakeOnWholePixels = false;
+    // This frame shakes under a software renderer: the layers that can stand on whole pixels
+    // do (see Draw).
+    bool ShakesOnWholePixels() const { return mShakeOffset != sf::Vector2f() && mCore->mSoftwareRenderer; }
     // Every layer from the far one (unless the far cache gave it, with the glows) to the
     // vignette, into `target`.
     void DrawScene(sf::RenderTarget& target, bool farCached);
