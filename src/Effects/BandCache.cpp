@@ -61,7 +61,8 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
         float worst = -1.f;
         for (unsigned int band = 0; band < mBands; ++band)
         {
-            const float behind = std::fabs(value - mBandValues[band]) * changePerUnit;
+            const float rate = mRates.size() == mBands ? mRates[band] : 1.f;
+            const float behind = std::fabs(value - mBandValues[band]) * changePerUnit * rate;
             if (behind > worst)
             {
                 worst = behind;
@@ -144,6 +145,18 @@ void BandCache::DrawReplacing(sf::RenderTarget& target) const
     sf::RenderStates states(sf::BlendNone);
     PlainTexture::Apply(states, &texture, sf::Color::White);
     LinearPath::DrawSprite(target, sf::Sprite(texture), states);
+}
+
+const sf::BlendMode BandCache::kPremultipliedOver(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha);
+
+void BandCache::DrawOver(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& placed) const
+{
+    if (!mTarget)
+        return;
+    sf::Sprite cached(mTarget->getTexture());
+    cached.setOrigin(placed.getOrigin());
+    cached.setPosition(placed.getPosition());
+    tiles.Draw(target, cached, sf::RenderStates(kPremultipliedOver));
 }
 
 void BandCache::Release()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Effects/SparseSprite.h"
+
 #include <SFML/Graphics.hpp>
 
 #include <functional>
@@ -41,6 +43,11 @@ public:
     // that do not fit the texture are ignored.
     void SetBandEdges(std::vector<unsigned int> edges) { mEdges = std::move(edges); }
 
+    // How fast each band's pixels move, as shares of the `changePerUnit` given to Refresh (one
+    // per band, from the top): a band whose picture moves less is redrawn less often. All bands
+    // move alike when none are given, or not one per band.
+    void SetBandRates(std::vector<float> rates) { mRates = std::move(rates); }
+
     // The picture covers every pixel with opaque pixels drawn without blending: a band is then
     // not blanked before it is redrawn (that would only be painted over).
     void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
@@ -49,6 +56,15 @@ public:
     // Puts the cached picture on `target` in place of what it held, unblended (the picture is
     // opaque where it is used so); nothing without a texture.
     void DrawReplacing(sf::RenderTarget& target) const;
+    // For a layer composed on a transparent texture with the usual alpha blending (which leaves
+    // each texel's colour already multiplied by its alpha): lays it over `target` as drawing the
+    // layer itself there would, the cached picture placed by `placed` (its position and origin;
+    // its texture is ignored) and drawn only through the tiles of `tiles`, built for a picture
+    // of the cache's size (or whole, when they are not built).
+    void DrawOver(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& placed) const;
+    // How a picture with premultiplied colours goes over another: its colour is added as it
+    // is, and what lies below shows through by one minus its alpha.
+    static const sf::BlendMode kPremultipliedOver;
     // Frees the texture (the screen is hidden); the next Refresh fills it anew.
     void Release();
     // Makes every band stale: the next Refresh draws them all (an input jumped).
@@ -69,6 +85,7 @@ private:
     std::vector<float> mBandValues;
     std::vector<bool> mBandFilled;
     std::vector<unsigned int> mEdges;
+    std::vector<float> mRates;
     sf::Vector2u mSize;
     sf::Color mClearColour = sf::Color::Transparent;
     float mVisibleStep = 0.25f;

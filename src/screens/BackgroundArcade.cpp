@@ -131,7 +131,29 @@ void BackgroundArcade::LoadContent()
         pictures[i]->BuildTiles(mTiles[i], 32, margin, 1);
     }
     if (pictures[1]->mLoaded)
+    {
         mSway.Build(pictures[1]->mMask);
+        // The sway's cache in bands of equal shares of the picture's filled rows (the plants
+        // grow from the bottom; the rows above them are empty).
+        const AlphaMask& mask = pictures[1]->mMask;
+        unsigned int top = 0;
+        while (top < mask.Height() && !mask.AnyIn(0, top, mask.Width(), top + 1))
+            ++top;
+        // A row at height h (1 at the picture's top edge, 0 at its bottom edge) sways by h
+        // squared of the top row's shift: each band moves as fast as its own top row.
+        std::vector<unsigned int> edges;
+        std::vector<float> rates;
+        for (unsigned int k = 0; k < kSwayCacheBands; ++k)
+        {
+            const unsigned int row = k == 0 ? 0 : top + (mask.Height() - top) * k / kSwayCacheBands;
+            if (k > 0)
+                edges.push_back(row);
+            const float h = 1.f - static_cast<float>(k == 0 ? top : row) / static_cast<float>(mask.Height());
+            rates.push_back(h * h);
+        }
+        mSwayCache.SetBandEdges(edges);
+        mSwayCache.SetBandRates(rates);
+    }
 
     // The sway is drawn as shifted rows (see SwayingSprite), which give what this shader gives;
     // the shader draws it where the rows could not be made.
@@ -140,6 +162,8 @@ void BackgroundArcade::LoadContent()
     // Any motion at all makes a band stale (see Draw).
     mWholeCache.Configure(kWholeCacheBands, 0.f, 1);
     mWholeCache.SetBandEdges(WholeCacheEdges(size.y));
+    // A band of the sway is redrawn once its top row lags by a quarter of a pixel.
+    mSwayCache.Configure(kSwayCacheBands, 0.25f, 1);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -170,6 +194,7 @@ void BackgroundArcade::OnDeactivate()
 {
     mFarCache.Release();
     mWholeCache.Release();
+    mSwayCache.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
     mUpperGlows.ReleaseMasks();
     mLowerGlows.ReleaseMasks();
@@ -426,6 +451,15 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         }
     }
 
+    // A shaking frame under a software renderer takes the swaying layer from a cache of its own,
+    // kept in the layer's own texels and laid over the frame at the shake's place on whole
+    // pixels, like the front and far layers. Drawing its slanted strips took some 6 to 7 ms of
+    // a 22 ms shaking frame, while the swing moves its top row by less than a tenth of a pixel
+    // a frame (and the rows below it by less still). The cache follows the swing in three
+    // bands, one a frame at most and only once a band lags by a quarter of a pixel; what it
+    // lays over the frame is within a colour level of what the strips would draw there.
+    const bool swayCached = onPixels && RefreshSwayCache();
+
     // Otherwise the far layer and the glow groups come from a cache of their own while nothing
     // shakes: the glows' alphas change by at most 29 steps a second, and a band of eight is
     // redrawn once it lags by a step and a half. Additive rows drawn after the glows instead of
@@ -439,10 +473,25 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
                            mFarCache.Refresh(size, mMotionTime, 30.f, far, sf::Color::Black);
     if (farCached)
         mFarCache.DrawReplacing(window);
-    DrawScene(window, farCached);
+    DrawScene(window, farCached, swayCached);
 }
 
-void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
+bool BackgroundArcade::RefreshSwayCache()
+{
+    const sf::Texture* swaying = mLayers[1]->getTexture();
+    if (!mSway.IsBuilt() || !swaying)
+        return false;
+    const float topShift = mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x);
+    // The layer as it stands in its own picture: the cache's texel (x, y) is the layer's pixel
+    // over its picture's texel (x, y), which a shaking frame moves by whole pixels only.
+    sf::Sprite own(*mLayers[1]);
+    own.setOrigin(0.f, 0.f);
+    own.setPosition(0.f, 0.f);
+    const auto draw = [&](sf::RenderTarget& target) { mSway.Draw(target, own, topShift); };
+    return mSwayCache.Refresh(swaying->getSize(), topShift, 1.f, draw, sf::Color::Transparent);
+}
+
+void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool swayCached)
 {
     const sf::Vector2f s = mShakeOffset;
     const sf::Vector2u size = target.getSize();
@@ -498,7 +547,13 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached)
 
     // The shader's shift: 3 % of the picture's width at the top row, times the swing.
     const sf::Texture* swaying = mLayers[1]->getTexture();
-    if (mSway.IsBuilt() && swaying)
+    if (swayCached)
+    {
+        sf::Sprite placed(*mLayers[1]);
+        placed.setPosition(Placed(mLayers[1]->getPosition(), true));
+        mSwayCache.DrawOver(target, mTiles[1], placed);
+    }
+    else if (mSway.IsBuilt() && swaying)
         mSway.Draw(target, *mLayers[1], mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x));
     else if (mSwingShader && mSwingShader->mLoaded)
         mTiles[1].Draw(target, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));

@@ -99,13 +99,20 @@ private:
     BandCache mFarCache;
     // Under a software renderer: everything, while nothing shakes (see Draw).
     BandCache mWholeCache;
+    // Under a software renderer, while a blast shakes: the swaying layer alone, in its own
+    // picture's texels, laid over the frame from there (see Draw).
+    BandCache mSwayCache;
+    static constexpr unsigned int kSwayCacheBands = 3;
+    // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
+    // then drawn itself).
+    bool RefreshSwayCache();
     bool mWasShaking = false;
     // This frame shakes under a software renderer: the layers that can stand on whole pixels
     // do (see Draw).
     bool ShakesOnWholePixels() const { return mShakeOffset != sf::Vector2f() && mCore->mSoftwareRenderer; }
     // Every layer from the far one (unless the far cache gave it, with the glows) to the
-    // vignette, into `target`.
-    void DrawScene(sf::RenderTarget& target, bool farCached);
+    // vignette, into `target`; the swaying layer from its cache when `swayCached`.
+    void DrawScene(sf::RenderTarget& target, bool farCached, bool swayCached = false);
     void PlaceVignette();
     void DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 using namespace KV;
 
@@ -237,5 +239,90 @@ TEST(BandCache, BandsMeetWhereTheCallerSays)
         EXPECT_EQ(rows.front(), 0u);
         EXPECT_EQ(rows.back(), c.firstBandRows - 1);
         EXPECT_EQ(rows.size(), c.firstBandRows);
+    }
+}
+
+TEST(BandCache, BandsThatMoveLessAreRedrawnLess)
+{
+    // Rates per band: a band whose picture moves at a tenth of the rate lags a tenth as far.
+    // Rates that are not one per band leave every band moving alike.
+    Layers layers;
+    float t = 0.2f;
+    const auto draw = [&](sf::RenderTarget& target) { layers.Draw(target, t); };
+    struct Case
+    {
+        std::vector<float> rates;
+        unsigned int drawnAfterOneStep, drawnAfterTenSteps;
+    };
+    const Case cases[] = {{{1.f, 0.1f}, 1, 2}, {{0.1f, 0.1f}, 0, 2}, {{1.f}, 2, 2}, {{}, 2, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rates.size());
+        t = 0.2f;
+        BandCache cache;
+        cache.Configure(2, 0.5f, 2);
+        cache.SetBandRates(c.rates);
+        ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+        t += 0.6f; // a visible step at the full rate
+        ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+        EXPECT_EQ(cache.BandsDrawnLastRefresh(), c.drawnAfterOneStep);
+        t += 6.f; // a visible step at a tenth of it
+        ASSERT_TRUE(cache.Refresh({320, 250}, t, 1.f, draw, sf::Color::Black));
+        EXPECT_EQ(cache.BandsDrawnLastRefresh(), c.drawnAfterTenSteps);
+        EXPECT_EQ(test::DifferingPixels(cache.Texture()->copyToImage(), layers.Direct(t)), 0);
+    }
+}
+
+TEST(BandCache, ALayerComposedOnTransparencyLiesOverTheFrameAsItselfWould)
+{
+    // Two overlapping blended sprites kept in a transparent cache of their own texels, laid over
+    // a frame at a whole-pixel offset (whole, and through the tiles that hold them), against
+    // drawing them there.
+    Layers layers;
+    const auto sprites = [&](sf::RenderTarget& target, const sf::Vector2f& at)
+    {
+        sf::Sprite first(layers.middle);
+        first.setPosition(at + sf::Vector2f(3.f, 2.f));
+        target.draw(first);
+        sf::Sprite second(layers.middle);
+        second.setColor(sf::Color(255, 255, 255, 200));
+        second.setPosition(at + sf::Vector2f(23.5f, 21.25f));
+        target.draw(second);
+    };
+    const sf::Vector2f at(41.f, 17.f);
+    sf::RenderTexture frame;
+    ASSERT_TRUE(frame.create(320, 250));
+    frame.clear(sf::Color::Black);
+    layers.Draw(frame, 0.3f);
+    sprites(frame, at);
+    frame.display();
+    const sf::Image direct = frame.getTexture().copyToImage();
+
+    BandCache cache;
+    cache.Configure(3, 0.5f, 1);
+    ASSERT_TRUE(cache.Refresh({200, 160}, 0.f, 1.f, [&](sf::RenderTarget& t) { sprites(t, {}); }));
+    SparseSprite whole, tiles;
+    tiles.Build(*cache.Texture(), 16);
+    ASSERT_LT(tiles.Coverage(), 0.9f);
+    struct Case
+    {
+        SparseSprite* through;
+        bool plainShader; // as under a software renderer
+    };
+    for (const Case& c : {Case{&whole, false}, Case{&tiles, false}, Case{&tiles, true}})
+    {
+        SCOPED_TRACE(std::string(c.through == &whole ? "whole" : "tiles") + (c.plainShader ? ", plain" : ""));
+        std::unique_ptr<test::PlainTextureOn> plain;
+        if (c.plainShader)
+            plain = std::make_unique<test::PlainTextureOn>();
+        frame.clear(sf::Color::Black);
+        layers.Draw(frame, 0.3f);
+        sf::Sprite placed;
+        placed.setOrigin(5.f, 4.f);
+        placed.setPosition(at + sf::Vector2f(5.f, 4.f));
+        cache.DrawOver(frame, *c.through, placed);
+        frame.display();
+        // The colour is rounded once more on its way through the cache: a level at most.
+        EXPECT_LE(test::LargestDifference(frame.getTexture().copyToImage(), direct), 1);
     }
 }

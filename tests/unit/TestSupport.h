@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,19 @@ inline int DifferingPixels(const sf::Image& a, const sf::Image& b)
         for (unsigned x = 0; x < a.getSize().x; ++x)
             differing += a.getPixel(x, y) != b.getPixel(x, y);
     return differing;
+}
+
+// The largest difference of any channel of any pixel (-1 for pictures of different sizes).
+inline int LargestDifference(const sf::Image& a, const sf::Image& b)
+{
+    if (a.getSize() != b.getSize())
+        return -1;
+    int largest = 0;
+    const sf::Uint8* p = a.getPixelsPtr();
+    const sf::Uint8* q = b.getPixelsPtr();
+    for (std::size_t i = 0, n = std::size_t(a.getSize().x) * a.getSize().y * 4; i < n; ++i)
+        largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
+    return largest;
 }
 
 // Draws white sprites through the plain texture shader for one test (as under a software
