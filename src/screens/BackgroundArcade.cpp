@@ -133,24 +133,11 @@ void BackgroundArcade::LoadContent()
     if (pictures[1]->mLoaded)
     {
         mSway.Build(pictures[1]->mMask);
-        // The sway's cache in bands of equal shares of the picture's filled rows (the plants
-        // grow from the bottom; the rows above them are empty).
-        const AlphaMask& mask = pictures[1]->mMask;
-        unsigned int top = 0;
-        while (top < mask.Height() && !mask.AnyIn(0, top, mask.Width(), top + 1))
-            ++top;
-        // A row at height h (1 at the picture's top edge, 0 at its bottom edge) sways by h
-        // squared of the top row's shift: each band moves as fast as its own top row.
         std::vector<unsigned int> edges;
         std::vector<float> rates;
-        for (unsigned int k = 0; k < kSwayCacheBands; ++k)
-        {
-            const unsigned int row = k == 0 ? 0 : top + (mask.Height() - top) * k / kSwayCacheBands;
-            if (k > 0)
-                edges.push_back(row);
-            const float h = 1.f - static_cast<float>(k == 0 ? top : row) / static_cast<float>(mask.Height());
-            rates.push_back(h * h);
-        }
+        SwayCacheBands(pictures[1]->mMask, edges, rates);
+        // A band of the sway is redrawn once its top row lags by a quarter of a pixel.
+        mSwayCache.Configure(kSwayCacheBands, 0.25f, 1);
         mSwayCache.SetBandEdges(edges);
         mSwayCache.SetBandRates(rates);
     }
@@ -162,8 +149,6 @@ void BackgroundArcade::LoadContent()
     // Any motion at all makes a band stale (see Draw).
     mWholeCache.Configure(kWholeCacheBands, 0.f, 1);
     mWholeCache.SetBandEdges(WholeCacheEdges(size.y));
-    // A band of the sway is redrawn once its top row lags by a quarter of a pixel.
-    mSwayCache.Configure(kSwayCacheBands, 0.25f, 1);
     if (mSwingShader->mLoaded)
         mSwingShader->mAsset->setUniform("intensity", 0.f);
 
@@ -358,6 +343,30 @@ std::vector<unsigned int> BackgroundArcade::WholeCacheEdges(unsigned int height)
     return edges;
 }
 
+void BackgroundArcade::SwayCacheBands(const AlphaMask& mask, std::vector<unsigned int>& edges,
+                                      std::vector<float>& rates)
+{
+    edges.clear();
+    rates.clear();
+    // Equal shares of the picture's filled rows (the plants grow from the bottom; the rows
+    // above them are empty).
+    unsigned int top = 0;
+    while (top < mask.Height() && !mask.AnyIn(0, top, mask.Width(), top + 1))
+        ++top;
+    if (top >= mask.Height())
+        return;
+    // A row at height h (1 at the picture's top edge, 0 at its bottom edge) sways by h squared
+    // of the top row's shift: each band moves as fast as its own top filled row.
+    for (unsigned int k = 0; k < kSwayCacheBands; ++k)
+    {
+        const unsigned int row = top + (mask.Height() - top) * k / kSwayCacheBands;
+        if (k > 0)
+            edges.push_back(row);
+        const float h = 1.f - static_cast<float>(row) / static_cast<float>(mask.Height());
+        rates.push_back(h * h);
+    }
+}
+
 bool BackgroundArcade::GlowsClearOfCurvyRow(const sf::Vector2u& size)
 {
     const float w = static_cast<float>(size.x);
@@ -429,6 +438,15 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     const bool shakeEnded = mWasShaking && !shaking;
     mWasShaking = shaking;
 
+    // Under a software renderer the swaying layer comes from a cache of its own, kept in the
+    // layer's own texels and laid over the frame on whole pixels (where it stands at rest; a
+    // shake moves it there like the front and far layers). Its slanted strips are the dearest
+    // layer to draw (some 6 to 7 ms of a 22 ms shaking frame), while the swing moves their top
+    // row by less than a tenth of a pixel a frame and the rows below by less still: the cache
+    // follows the swing in three bands, one a frame at most, each once it lags by a quarter of
+    // a pixel. What it lays over the frame is within a colour level of what the strips draw.
+    const bool swayCached = mCore->mSoftwareRenderer && RefreshSwayCache();
+
     // Under a software renderer the whole backdrop is composed in a texture, redrawn in three
     // bands, one a frame: the backdrop moves at a third of the frame rate (20 steps a second
     // at 60 Hz; the rows scroll by one or two pixels a step, the sparks shrink by a few, the
@@ -440,7 +458,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     {
         if (shakeEnded)
             mWholeCache.Invalidate();
-        const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false); };
+        const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false, swayCached); };
         // The far layer is opaque; where it covers the window, nothing needs blanking first.
         mWholeCache.SetPictureCoversAll(mTiles[2].CoversTarget(*mLayers[2], size));
         if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
@@ -450,15 +468,6 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
             return;
         }
     }
-
-    // A shaking frame under a software renderer takes the swaying layer from a cache of its own,
-    // kept in the layer's own texels and laid over the frame at the shake's place on whole
-    // pixels, like the front and far layers. Drawing its slanted strips took some 6 to 7 ms of
-    // a 22 ms shaking frame, while the swing moves its top row by less than a tenth of a pixel
-    // a frame (and the rows below it by less still). The cache follows the swing in three
-    // bands, one a frame at most and only once a band lags by a quarter of a pixel; what it
-    // lays over the frame is within a colour level of what the strips would draw there.
-    const bool swayCached = onPixels && RefreshSwayCache();
 
     // Otherwise the far layer and the glow groups come from a cache of their own while nothing
     // shakes: the glows' alphas change by at most 29 steps a second, and a band of eight is

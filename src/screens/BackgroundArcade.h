@@ -52,6 +52,11 @@ public:
     // scrolling rows (a row cut by an edge would show its two parts a step apart).
     static std::vector<unsigned int> WholeCacheEdges(unsigned int height);
 
+    // The sway's cache: where its bands meet (rows of the swaying picture) and how fast each
+    // band sways, as a share of the top row's shift; none when the picture is empty.
+    static constexpr unsigned int kSwayCacheBands = 3;
+    static void SwayCacheBands(const AlphaMask& mask, std::vector<unsigned int>& edges, std::vector<float>& rates);
+
     sf::Vector2f mCenter;
     sf::Vector2f mShakeOffset;
     // The gameplay screen whose blast shake the layers follow; set when the screens are
@@ -102,7 +107,6 @@ private:
     // Under a software renderer, while a blast shakes: the swaying layer alone, in its own
     // picture's texels, laid over the frame from there (see Draw).
     BandCache mSwayCache;
-    static constexpr unsigned int kSwayCacheBands = 3;
     // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
     // then drawn itself).
     bool RefreshSwayCache();

@@ -1,5 +1,5 @@
 // The arcade background's scrolling rows: each phase wraps by exactly one tile, and the
-// hexagon row's brightness follows the phase.
+// hexagon row's brightness follows the phase; the caches' bands.
 #include "screens/BackgroundArcade.h"
 
 #include <gtest/gtest.h>
@@ -73,5 +73,35 @@ TEST(BackgroundArcade, CacheBandEdgesStayOffTheScrollingRows)
             EXPECT_FALSE(e > 86.f + v && e < 240.f + v) << edge;
             EXPECT_FALSE(e > 569.5f + v && e < 650.5f + v) << edge;
         }
+    }
+}
+
+TEST(BackgroundArcade, SwayCacheBandsShareTheFilledRowsAndSwayAsTheirTopRow)
+{
+    // A 10 x 100 picture filled from row `first` down: three bands over the filled rows, each
+    // as fast as its top row (h squared, h = 1 - row / 100); an empty picture gets none.
+    struct Case
+    {
+        unsigned int first;
+        std::vector<unsigned int> edges;
+        std::vector<float> rates;
+    };
+    const Case cases[] = {{40, {60, 80}, {0.36f, 0.16f, 0.04f}},
+                          {0, {33, 66}, {1.f, 0.4489f, 0.1156f}},
+                          {100, {}, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        std::vector<sf::Uint8> pixels(10 * 100 * 4, 0);
+        for (unsigned int y = c.first; y < 100; ++y)
+            pixels[(y * 10 + 3) * 4 + 3] = 255; // one filled texel a row
+        const AlphaMask mask(pixels.data(), 10, 100);
+        std::vector<unsigned int> edges{7};
+        std::vector<float> rates{7.f};
+        BackgroundArcade::SwayCacheBands(mask, edges, rates);
+        EXPECT_EQ(edges, c.edges);
+        ASSERT_EQ(rates.size(), c.rates.size());
+        for (size_t i = 0; i < rates.size(); ++i)
+            EXPECT_NEAR(rates[i], c.rates[i], 1e-4f) << i;
     }
 }
