@@ -444,7 +444,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // layer to draw (some 6 to 7 ms of a 22 ms shaking frame), while the swing moves their top
     // row by less than a tenth of a pixel a frame and the rows below by less still: the cache
     // follows the swing in three bands, one a frame at most, each once it lags by a quarter of
-    // a pixel. What it lays over the frame is within a colour level of what the strips draw.
+    // a pixel. What it lays over the frame is within two colour levels of what the strips draw.
     const bool swayCached = mCore->mSoftwareRenderer && RefreshSwayCache();
 
     // Under a software renderer the whole backdrop is composed in a texture, redrawn in three

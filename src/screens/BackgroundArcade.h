@@ -104,8 +104,8 @@ private:
     BandCache mFarCache;
     // Under a software renderer: everything, while nothing shakes (see Draw).
     BandCache mWholeCache;
-    // Under a software renderer, while a blast shakes: the swaying layer alone, in its own
-    // picture's texels, laid over the frame from there (see Draw).
+    // Under a software renderer: the swaying layer alone, in its own picture's texels, laid
+    // over the frame (or the composed backdrop's bands) from there (see Draw).
     BandCache mSwayCache;
     // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
     // then drawn itself).
@@ -116,7 +116,7 @@ private:
     bool ShakesOnWholePixels() const { return mShakeOffset != sf::Vector2f() && mCore->mSoftwareRenderer; }
     // Every layer from the far one (unless the far cache gave it, with the glows) to the
     // vignette, into `target`; the swaying layer from its cache when `swayCached`.
-    void DrawScene(sf::RenderTarget& target, bool farCached, bool swayCached = false);
+    void DrawScene(sf::RenderTarget& target, bool farCached, bool swayCached);
     void PlaceVignette();
     void DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);
