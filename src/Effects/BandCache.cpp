@@ -3,6 +3,7 @@
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
+#include "Effects/SparseSprite.h"
 
 #include <algorithm>
 #include <cmath>

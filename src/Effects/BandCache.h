@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Effects/SparseSprite.h"
-
 #include <SFML/Graphics.hpp>
 
 #include <functional>
@@ -10,6 +8,8 @@
 
 namespace KV
 {
+
+class SparseSprite;
 
 // A picture that moves slowly (layers turning or drifting by a few pixels a second, glows
 // breathing) kept in a texture, so that a frame copies it instead of drawing and filtering every

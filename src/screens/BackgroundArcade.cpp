@@ -490,7 +490,7 @@ bool BackgroundArcade::RefreshSwayCache()
     const sf::Texture* swaying = mLayers[1]->getTexture();
     if (!mSway.IsBuilt() || !swaying)
         return false;
-    const float topShift = mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x);
+    const float topShift = SwayTopShift(*swaying);
     // The layer as it stands in its own picture: the cache's texel (x, y) is the layer's pixel
     // over its picture's texel (x, y), which a shaking frame moves by whole pixels only.
     sf::Sprite own(*mLayers[1]);
@@ -554,7 +554,6 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool 
     if (mSparkSystem && !mStill)
         mSparkSystem->DrawInto(target);
 
-    // The shader's shift: 3 % of the picture's width at the top row, times the swing.
     const sf::Texture* swaying = mLayers[1]->getTexture();
     if (swayCached)
     {
@@ -563,7 +562,7 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool 
         mSwayCache.DrawOver(target, mTiles[1], placed);
     }
     else if (mSway.IsBuilt() && swaying)
-        mSway.Draw(target, *mLayers[1], mSwingIntensity * 0.03f * static_cast<float>(swaying->getSize().x));
+        mSway.Draw(target, *mLayers[1], SwayTopShift(*swaying));
     else if (mSwingShader && mSwingShader->mLoaded)
         mTiles[1].Draw(target, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else

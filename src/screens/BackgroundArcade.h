@@ -110,6 +110,12 @@ private:
     // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
     // then drawn itself).
     bool RefreshSwayCache();
+    // The sway's shift at the top row, in texels of `picture`: 3 % of its width, times the swing
+    // (what the swinging shader gives).
+    float SwayTopShift(const sf::Texture& picture) const
+    {
+        return mSwingIntensity * 0.03f * static_cast<float>(picture.getSize().x);
+    }
     bool mWasShaking = false;
     // This frame shakes under a software renderer: the layers that can stand on whole pixels
     // do (see Draw).
