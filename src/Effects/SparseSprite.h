@@ -82,6 +82,7 @@ public:
                           sf::RenderStates states = sf::RenderStates());
 
 private:
+    void BuildSealed(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts);
     // DrawSharpWhenAligned with the alignment already known (`aligned`: the transform the
     // texture is drawn through moves by whole pixels only).
     static void DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf::Drawable& drawable,
@@ -89,6 +90,9 @@ private:
 
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile
     sf::VertexArray mMerged{sf::Triangles};   // the same area in fewer rectangles
+    // The rectangles cut where a neighbour's corner lies on their side, for turned pictures.
+    sf::VertexArray mSealed{sf::Triangles};
+    bool mSealedBuilt = false;
     sf::VertexArray mPicked{sf::Triangles};   // the tiles DrawTiles draws
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;

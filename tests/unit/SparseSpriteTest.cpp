@@ -135,6 +135,50 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
     }
 }
 
+TEST(SparseSprite, ATurnedPictureIsDrawnOnceEverywhereAlongTheSeamsOfItsRectangles)
+{
+    // Rows of tiles that each start and end somewhere else (a staircase with notches): the
+    // rectangles the rows merge into meet each other's sides midway all along the picture.
+    // Drawn turned and added onto black, a pixel drawn twice would come out twice as bright,
+    // one left out black. Other triangles than the sprite's two round the filtering weights a
+    // little differently at the picture's soft edges: a level at most.
+    sf::Image picture;
+    picture.create(256, 224, sf::Color(0, 0, 0, 0));
+    for (unsigned row = 0; row < 14; ++row)
+    {
+        const unsigned from = (row * 37) % 96, to = 256 - (row * 53) % 80;
+        for (unsigned y = row * 16; y < row * 16 + 16; ++y)
+            for (unsigned x = from; x < to; ++x)
+                if (x / 16 % 5 != row % 5 || row % 3 == 0) // a notch in some rows
+                    picture.setPixel(x, y, sf::Color(70, 50, 30, 255));
+    }
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    texture.setSmooth(true);
+    SparseSprite tiles;
+    tiles.Build(texture, 16);
+    ASSERT_TRUE(tiles.IsBuilt());
+
+    for (const float rotation : {0.35f, 1.1f, 2.9f, 5.3f, 11.f, 27.f, 44.5f, -3.7f, -19.f})
+    {
+        sf::Sprite sprite(texture);
+        sprite.setOrigin(128.f, 112.f);
+        sprite.setPosition(160.3f, 130.6f);
+        sprite.setRotation(rotation);
+        sf::RenderTexture whole, sparse;
+        ASSERT_TRUE(whole.create(320, 260));
+        ASSERT_TRUE(sparse.create(320, 260));
+        whole.clear(sf::Color::Black);
+        sparse.clear(sf::Color::Black);
+        whole.draw(sprite, sf::BlendAdd);
+        tiles.Draw(sparse, sprite, sf::BlendAdd);
+        whole.display();
+        sparse.display();
+        EXPECT_LE(test::LargestDifference(whole.getTexture().copyToImage(), sparse.getTexture().copyToImage()), 1)
+            << "rotation " << rotation;
+    }
+}
+
 TEST(SparseSprite, AnOpaquePictureReplacesWhatLiesBelowExactlyAsABlendedDrawWould)
 {
     sf::Image picture;
