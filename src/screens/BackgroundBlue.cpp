@@ -66,7 +66,7 @@ void BackgroundBlue::LoadContent()
     PlaceLayers();
     // A band of eight is redrawn once it lags by 0.4 pixels, two at most a frame: at 60 frames
     // a second that is one or two bands a frame instead of all eight layers below the motes.
-    // A software renderer redraws one at most (all eight layers cost it some 40 ms): the far
+    // A software renderer redraws one at most (the whole picture costs it some 25 ms): the far
     // corners of the turning layers then lag by up to 0.6 pixels at 60 frames a second.
     mBackLayers.Configure(8, 0.4f, mCore->mSoftwareRenderer ? 1 : 2);
     mCore->mLog << "BackgroundBlue::LoadContent() Content loaded" << std::endl;
