@@ -104,7 +104,7 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
     mVertices.clear();
     mMerged.clear();
     mSealed.clear();
-    mSealedBuilt = false;
+    mSealedState = SealedState::Unknown;
     mBuilt = false;
     if (layout.size.x == 0 || layout.size.y == 0 || (!shifts.empty() && shifts.size() != layout.rects.size()))
         return;
@@ -117,8 +117,9 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
     // twice or not at all (the menu backdrop's turning layers showed it), while on a picture
     // that is only moved and scaled every seam is exact. So only such a picture is drawn from
     // the rectangles as they are (see Draw). A turned one is drawn from the same rectangles
-    // with every such corner of a neighbour made a corner of theirs too (BuildSealed): then
-    // every seam runs between the same two points on both sides, as between tiles.
+    // with every such corner of a neighbour made a corner of theirs too (BuildSealed, the first
+    // time the picture is drawn turned; most never are): then every seam runs between the same
+    // two points on both sides, as between tiles.
     const auto quad = [this](sf::VertexArray& into, const sf::IntRect& r, sf::Vector2i shift)
     {
         const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
@@ -132,88 +133,92 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
         quad(mVertices, layout.tiles[i], shiftOf(layout.rectOfTile[i]));
     for (std::size_t i = 0; i < layout.rects.size(); ++i)
         quad(mMerged, layout.rects[i], shiftOf(i));
-    BuildSealed(layout, shifts);
     mCoverage =
         layout.total ? static_cast<float>(layout.tiles.size()) / static_cast<float>(layout.total) : 1.f;
     mBuilt = true;
 }
 
-void SparseSprite::BuildSealed(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts)
+void SparseSprite::BuildSealed()
 {
     mSealed.clear();
-    mSealedBuilt = false;
-    const std::vector<sf::IntRect>& rects = layout.rects;
+    mSealedState = SealedState::Unavailable;
+    // The merged rectangles, six corners each (top-left first, bottom-right third, see Corners),
+    // with where their texels sit in the texture.
+    struct Rect
+    {
+        float left, top, right, bottom;
+        sf::Vector2f shift;
+    };
+    std::vector<Rect> rects;
+    for (std::size_t i = 0; i + 6 <= mMerged.getVertexCount(); i += 6)
+    {
+        const sf::Vector2f lt = mMerged[i].position, rb = mMerged[i + 2].position;
+        rects.push_back({lt.x, lt.y, rb.x, rb.y, mMerged[i].texCoords - lt});
+    }
     // The corners of the other rectangles that lie inside one of a rectangle's sides, by side.
     // Rectangles are cut from rows of tiles, so they only meet along their tops and bottoms; a
     // corner inside a left or right side (a layout made some other way) leaves the tiles to
-    // draw the turned picture.
-    std::vector<std::vector<int>> topCuts(rects.size()), bottomCuts(rects.size());
+    // draw the turned picture. All of them lie on whole texels, so they compare exactly.
+    std::vector<std::vector<float>> topCuts(rects.size()), bottomCuts(rects.size());
     for (std::size_t i = 0; i < rects.size(); ++i)
     {
-        const sf::IntRect& r = rects[i];
-        const int right = r.left + r.width, bottom = r.top + r.height;
+        const Rect& r = rects[i];
         for (std::size_t j = 0; j < rects.size(); ++j)
         {
             if (j == i)
                 continue;
-            const sf::IntRect& o = rects[j];
-            for (const sf::Vector2i c : {sf::Vector2i(o.left, o.top), sf::Vector2i(o.left + o.width, o.top),
-                                         sf::Vector2i(o.left, o.top + o.height),
-                                         sf::Vector2i(o.left + o.width, o.top + o.height)})
+            const Rect& o = rects[j];
+            for (const sf::Vector2f c : {sf::Vector2f(o.left, o.top), sf::Vector2f(o.right, o.top),
+                                         sf::Vector2f(o.left, o.bottom), sf::Vector2f(o.right, o.bottom)})
             {
-                const bool withinX = c.x > r.left && c.x < right;
-                const bool withinY = c.y > r.top && c.y < bottom;
-                if (withinY && (c.x == r.left || c.x == right))
+                const bool withinX = c.x > r.left && c.x < r.right;
+                const bool withinY = c.y > r.top && c.y < r.bottom;
+                if (withinY && (c.x == r.left || c.x == r.right))
                     return;
                 if (withinX && c.y == r.top)
                     topCuts[i].push_back(c.x);
-                else if (withinX && c.y == bottom)
+                else if (withinX && c.y == r.bottom)
                     bottomCuts[i].push_back(c.x);
             }
         }
     }
     for (std::size_t i = 0; i < rects.size(); ++i)
     {
-        const sf::IntRect& r = rects[i];
-        const sf::Vector2f shift = shifts.empty() ? sf::Vector2f()
-                                                  : sf::Vector2f(static_cast<float>(shifts[i].x),
-                                                                 static_cast<float>(shifts[i].y));
-        const float top = static_cast<float>(r.top), bottom = static_cast<float>(r.top + r.height);
+        const Rect& r = rects[i];
         const auto point = [&](float x, float y)
         {
             const sf::Vector2f at(x, y);
-            mSealed.append(sf::Vertex(at, mColour, at + shift));
+            mSealed.append(sf::Vertex(at, mColour, at + r.shift));
         };
         if (topCuts[i].empty() && bottomCuts[i].empty())
         {
-            for (const sf::Vector2f& c :
-                 LinearPath::Corners(static_cast<float>(r.left), top, static_cast<float>(r.left + r.width), bottom))
+            for (const sf::Vector2f& c : LinearPath::Corners(r.left, r.top, r.right, r.bottom))
                 point(c.x, c.y);
             continue;
         }
         // The points along the top and along the bottom, left to right, zipped into triangles
         // that each take one step along one side: every piece of a side is one triangle's edge.
-        const auto chain = [&](std::vector<int>& cuts)
+        const auto chain = [&](std::vector<float>& cuts)
         {
             cuts.push_back(r.left);
-            cuts.push_back(r.left + r.width);
+            cuts.push_back(r.right);
             std::sort(cuts.begin(), cuts.end());
             cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
             return cuts;
         };
-        const std::vector<int> upper = chain(topCuts[i]), lower = chain(bottomCuts[i]);
+        const std::vector<float> upper = chain(topCuts[i]), lower = chain(bottomCuts[i]);
         std::size_t u = 0, l = 0;
         while (u + 1 < upper.size() || l + 1 < lower.size())
         {
-            point(static_cast<float>(upper[u]), top);
-            point(static_cast<float>(lower[l]), bottom);
+            point(upper[u], r.top);
+            point(lower[l], r.bottom);
             if (l + 1 == lower.size() || (u + 1 < upper.size() && upper[u + 1] <= lower[l + 1]))
-                point(static_cast<float>(upper[++u]), top);
+                point(upper[++u], r.top);
             else
-                point(static_cast<float>(lower[++l]), bottom);
+                point(lower[++l], r.bottom);
         }
     }
-    mSealedBuilt = true;
+    mSealedState = SealedState::Built;
 }
 
 bool SparseSprite::CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) const
@@ -330,8 +335,10 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     states.texture = sprite.getTexture();
     const float* m = states.transform.getMatrix();
     const bool upright = m[1] == 0.f && m[4] == 0.f;
-    DrawSharpWhenAligned(target, upright ? mMerged : (mSealedBuilt ? mSealed : mVertices), states.texture, states,
-                         colour);
+    if (!upright && mSealedState == SealedState::Unknown)
+        BuildSealed();
+    const sf::VertexArray& turned = mSealedState == SealedState::Built ? mSealed : mVertices;
+    DrawSharpWhenAligned(target, upright ? mMerged : turned, states.texture, states, colour);
 }
 
 } // namespace KV

@@ -82,7 +82,8 @@ public:
                           sf::RenderStates states = sf::RenderStates());
 
 private:
-    void BuildSealed(const TileLayout& layout, const std::vector<sf::Vector2i>& shifts);
+    // Cuts the merged rectangles where a neighbour's corner lies on their side (see Build).
+    void BuildSealed();
     // DrawSharpWhenAligned with the alignment already known (`aligned`: the transform the
     // texture is drawn through moves by whole pixels only).
     static void DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf::Drawable& drawable,
@@ -90,9 +91,16 @@ private:
 
     sf::VertexArray mVertices{sf::Triangles}; // every kept tile
     sf::VertexArray mMerged{sf::Triangles};   // the same area in fewer rectangles
-    // The rectangles cut where a neighbour's corner lies on their side, for turned pictures.
+    // The rectangles cut where a neighbour's corner lies on their side, for turned pictures;
+    // made the first time the picture is drawn turned.
     sf::VertexArray mSealed{sf::Triangles};
-    bool mSealedBuilt = false;
+    enum class SealedState
+    {
+        Unknown,
+        Built,
+        Unavailable // a layout whose rectangles meet at their left or right sides: tiles instead
+    };
+    SealedState mSealedState = SealedState::Unknown;
     sf::VertexArray mPicked{sf::Triangles};   // the tiles DrawTiles draws
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
