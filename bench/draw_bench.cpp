@@ -1,14 +1,16 @@
 // What one sprite costs a software renderer: drawn as SFML draws it, through the game's
 // shortcuts for whole sprites (nearest filtering where it sits on whole texels, the plain texture
 // shader where it is opaque white), and through those with the picture and the target stored for
-// the renderer's fast path for rectangles (LinearPath). The picture is the size of the overlay
-// panel, translucent all over like it, on a window-sized render texture. Also what a window-sized
+// the renderer's fast path for rectangles (LinearPath), the picture also premultiplied. The
+// picture is the size of the overlay panel, translucent all over like it, on a window-sized
+// render texture. Also what a window-sized
 // unblended copy (a backdrop cache put on screen) costs with SFML's blending left on, with
 // blending switched off, and on the fast path; and the colour-split flash over a window-sized
 // frame, through its shader and as the three plain copies a software renderer draws instead.
 // Needs a display: run it under xvfb-run with Mesa's
 // software renderer, as the frame-time run does. Every iteration waits for the renderer to
 // finish, so the time is the drawing's, not the handing over.
+#include "Assets/ImageDecode.h"
 #include "Effects/BandedScreenPass.h"
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 using namespace KV;
 
@@ -33,8 +36,9 @@ struct Scene
     sf::Texture picture;
     FinishFn finish = nullptr;
 
-    // `fast`: the picture and the target stored for the fast path (LinearPath).
-    bool Make(bool fast = false)
+    // `fast`: the picture and the target stored for the fast path (LinearPath);
+    // `premultiplied`: the picture's colours multiplied by its alpha.
+    bool Make(bool fast = false, bool premultiplied = false)
     {
         LinearPath::Enable(fast);
         if (!target.create(1280, 800))
@@ -48,6 +52,12 @@ struct Scene
                                sf::Color(static_cast<sf::Uint8>(x), static_cast<sf::Uint8>(y),
                                          static_cast<sf::Uint8>(x + y),
                                          static_cast<sf::Uint8>(60 + (x ^ y) % 160)));
+        if (premultiplied)
+        {
+            std::vector<sf::Uint8> pixels(image.getPixelsPtr(), image.getPixelsPtr() + 680 * 400 * 4);
+            MultiplyColoursByAlpha(pixels.data(), 680 * 400);
+            image.create(680, 400, pixels.data());
+        }
         if (!LinearPath::Load(picture, image))
             return false;
         picture.setSmooth(true);
@@ -58,12 +68,14 @@ struct Scene
 };
 
 // range(0): 0 as SFML draws it, 1 through the shortcuts, 2 the same with the picture and the
-// target stored for the fast path; range(1): 1 placed on whole
-// pixels (as the panel at rest), 0 between them (as the panel while it opens).
+// target stored for the fast path, 3 that with the picture stored premultiplied (as the HUD,
+// the arcade's front layer and the vignette are) and blended so; range(1): 1 placed on whole
+// pixels (as the panel at rest), 0 between them (as the panel while it opens). Way 3 is only
+// measured on whole pixels, the only place the renderer's own premultiplied loop takes it.
 void BM_PanelSizedSprite(benchmark::State& state)
 {
     Scene scene;
-    if (!scene.Make(state.range(0) == 2))
+    if (!scene.Make(state.range(0) >= 2, state.range(0) == 3))
     {
         state.SkipWithError("no render texture (no display?)");
         return;
@@ -80,7 +92,10 @@ void BM_PanelSizedSprite(benchmark::State& state)
     scene.finish();
     for (auto _ : state)
     {
-        if (shortcuts)
+        if (state.range(0) == 3)
+            SparseSprite::DrawWhole(scene.target, sprite,
+                                    sf::RenderStates(SparseSprite::ForPremultiplied(sf::BlendAlpha)));
+        else if (shortcuts)
             SparseSprite::DrawWhole(scene.target, sprite);
         else
             scene.target.draw(sprite);
@@ -207,6 +222,7 @@ BENCHMARK(BM_PanelSizedSprite)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({2, 1})
+    ->Args({3, 1})
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({2, 0})

@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace KV
 {
@@ -65,18 +66,29 @@ bool TextureAsset::Upload(const sf::Image& picture)
 {
     mPictureSize = picture.getSize();
     mPacked = false;
-    if (mStorage == TextureStorage::FilledTiles)
+    const bool tiled = mStorage != TextureStorage::Whole;
+    // The mask and the shade come from the picture as painted, whatever is stored.
+    mPremultiplied = mStorage == TextureStorage::PremultipliedTiles && LinearPath::Enabled();
+    if (tiled)
         mShade.Build(picture);
-    if (mStorage == TextureStorage::FilledTiles && !mMask.Empty())
+    if (tiled && !mMask.Empty())
     {
         mLayout = TileLayout::FromMask(mMask);
         if (mAtlas.Pack(mLayout))
         {
             mPacked = true;
-            return LinearPath::Load(*mAsset, mAtlas.Compose(picture, mLayout));
+            return LinearPath::Load(*mAsset, mAtlas.Compose(picture, mLayout, mPremultiplied));
         }
     }
-    return LinearPath::Load(*mAsset, picture);
+    if (!mPremultiplied || !picture.getPixelsPtr())
+        return LinearPath::Load(*mAsset, picture);
+    const sf::Vector2u size = picture.getSize();
+    std::vector<sf::Uint8> pixels(picture.getPixelsPtr(),
+                                  picture.getPixelsPtr() + static_cast<std::size_t>(size.x) * size.y * 4);
+    MultiplyColoursByAlpha(pixels.data(), pixels.size() / 4);
+    sf::Image premultiplied;
+    premultiplied.create(size.x, size.y, pixels.data());
+    return LinearPath::Load(*mAsset, premultiplied);
 }
 
 void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned int marginX,
@@ -88,6 +100,7 @@ void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned i
         tiles.Build(mMask, tile, marginX, marginY);
     else if (mAsset)
         tiles.Build(*mAsset, tile, marginX, marginY);
+    tiles.SetPremultiplied(mPremultiplied);
 }
 
 void TextureAsset::Release()

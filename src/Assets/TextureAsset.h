@@ -20,10 +20,17 @@ class TextureDecoder;
 // How a decoded picture is kept: whole, or (for a picture drawn only through its filled tiles,
 // see BuildTiles) as only its filled rectangles packed into a smaller texture (see TileAtlas).
 // A packed picture must be drawn through the tiles it builds, never as a plain sprite.
+// PremultipliedTiles is FilledTiles with, under a software renderer (LinearPath on), each
+// texel's colour multiplied by its alpha. Drawn upright on whole pixels, blended over the
+// frame, such a picture goes through the renderer's own loop for premultiplied texels instead
+// of its shaded fast path: about a quarter less a pixel (bench/draw_bench), within a level of the
+// same frame. Its tiles know and draw it so (SparseSprite::SetPremultiplied); only pictures
+// drawn over the frame (alpha, additive or opaque blending) may be stored so.
 enum class TextureStorage
 {
     Whole,
-    FilledTiles
+    FilledTiles,
+    PremultipliedTiles
 };
 
 // A texture from the texture pack (or, in the plain variant, from a file under "data/").
@@ -61,6 +68,8 @@ public:
     sf::Vector2u PictureSize() const { return mPictureSize; }
     // Kept as only its filled rectangles since the last decoding.
     bool Packed() const { return mPacked; }
+    // Its colours multiplied by alpha since the last decoding (see TextureStorage).
+    bool Premultiplied() const { return mPremultiplied; }
 
     bool mSmooth = false;
     // Asked for before the first decoding; a picture that packing would not make smaller is
@@ -88,6 +97,7 @@ private:
     TileLayout mLayout;
     TileAtlas mAtlas;
     bool mPacked = false;
+    bool mPremultiplied = false;
     sf::Sprite* AdoptSprite(std::unique_ptr<sf::Sprite> sprite);
 };
 

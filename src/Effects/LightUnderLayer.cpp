@@ -19,6 +19,18 @@ void main()
 }
 )";
 
+// The same from a layer stored premultiplied (its colour already times its alpha, and so is
+// the vertex colour it is drawn with): (1 - colour) x alpha is alpha - the stored colour.
+const char* const kPremultipliedLiftShader = R"(
+uniform sampler2D texture;
+
+void main()
+{
+    vec4 texel = texture2D(texture, gl_TexCoord[0].xy);
+    gl_FragColor = vec4((texel.a - texel.rgb) * gl_Color.rgb, texel.a * gl_Color.a);
+}
+)";
+
 // The lift and the drop leave the frame's alpha as it is.
 const sf::BlendMode kLiftBlend(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::BlendMode::Add,
                                sf::BlendMode::Zero, sf::BlendMode::One, sf::BlendMode::Add);
@@ -29,16 +41,21 @@ const sf::BlendMode kDropBlend(sf::BlendMode::SrcAlpha, sf::BlendMode::One, sf::
 bool LightUnderLayer::Build(const ShadeMap& shade)
 {
     mLift.reset();
+    mPremultipliedLift.reset();
     mShade = ShadeMap();
     mMarked.clear();
     mColumns = mRows = 0;
     if (!sf::Shader::isAvailable() || !shade.IsBuilt())
         return false;
     auto lift = std::make_unique<sf::Shader>();
-    if (!lift->loadFromMemory(kLiftShader, sf::Shader::Fragment))
+    auto premultipliedLift = std::make_unique<sf::Shader>();
+    if (!lift->loadFromMemory(kLiftShader, sf::Shader::Fragment) ||
+        !premultipliedLift->loadFromMemory(kPremultipliedLiftShader, sf::Shader::Fragment))
         return false;
     lift->setUniform("texture", sf::Shader::CurrentTexture);
+    premultipliedLift->setUniform("texture", sf::Shader::CurrentTexture);
     mLift = std::move(lift);
+    mPremultipliedLift = std::move(premultipliedLift);
     mShade = shade;
     mColumns = (shade.Size().x + kCell - 1) / kCell;
     mRows = (shade.Size().y + kCell - 1) / kCell;
@@ -108,6 +125,11 @@ void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, 
     };
     sf::RenderStates states(blend);
     states.shader = mLift.get();
+    if (tiles.IsPremultiplied())
+    {
+        states.blendMode = SparseSprite::ForPremultiplied(blend);
+        states.shader = mPremultipliedLift.get();
+    }
     tiles.DrawTiles(target, layer, kCell, marked, states);
 }
 

@@ -47,6 +47,7 @@ private:
     static constexpr unsigned int kCell = 16; // texels of the layer a mark stands for
     ShadeMap mShade;
     std::unique_ptr<sf::Shader> mLift;
+    std::unique_ptr<sf::Shader> mPremultipliedLift; // for layers stored premultiplied
     unsigned int mColumns = 0;
     unsigned int mRows = 0;
     std::vector<bool> mMarked;

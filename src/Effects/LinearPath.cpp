@@ -38,6 +38,11 @@ void LinearPath::Enable(bool on)
     gOn = on;
 }
 
+bool LinearPath::Enabled()
+{
+    return gOn;
+}
+
 bool LinearPath::Load(sf::Texture& texture, const sf::Image& image)
 {
     const sf::Vector2u size = image.getSize();

@@ -21,6 +21,7 @@ class LinearPath
 {
 public:
     static void Enable(bool on);
+    static bool Enabled();
 
     // Fills `texture` with `image`, as `loadFromImage` does; stored as BGRA when turned on.
     // Reading it back (`copyToImage`) or updating it gives RGBA as ever: the renderer converts.

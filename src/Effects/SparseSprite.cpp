@@ -282,6 +282,22 @@ void SparseSprite::DrawSharpIf(bool aligned, sf::RenderTarget& target, const sf:
         sharp->setSmooth(true);
 }
 
+sf::BlendMode SparseSprite::ForPremultiplied(const sf::BlendMode& blend)
+{
+    // The texels already carry the product with their alpha; the alpha channel itself is the
+    // same either way.
+    sf::BlendMode premultiplied = blend;
+    if (premultiplied.colorSrcFactor == sf::BlendMode::SrcAlpha)
+        premultiplied.colorSrcFactor = sf::BlendMode::One;
+    return premultiplied;
+}
+
+sf::Color SparseSprite::Premultiplied(const sf::Color& colour)
+{
+    const auto times = [&](sf::Uint8 c) { return static_cast<sf::Uint8>((c * colour.a + 127) / 255); };
+    return sf::Color(times(colour.r), times(colour.g), times(colour.b), colour.a);
+}
+
 void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite, unsigned int cell,
                              const std::function<bool(const sf::IntRect&)>& wanted, sf::RenderStates states)
 {
@@ -289,7 +305,9 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
         return;
     // Six corners a tile, its top-left first and its bottom-right third (see Build); a texel's
     // place in the texture is its place in the picture moved by the tile's shift.
-    const sf::Color colour = sprite.getColor();
+    const sf::Color colour = mPremultiplied ? Premultiplied(sprite.getColor()) : sprite.getColor();
+    if (mPremultiplied && !states.shader)
+        states.blendMode = ForPremultiplied(states.blendMode);
     mPicked.clear();
     for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
     {
@@ -321,7 +339,7 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
         DrawWhole(target, sprite, states);
         return;
     }
-    const sf::Color colour = sprite.getColor();
+    const sf::Color colour = mPremultiplied ? Premultiplied(sprite.getColor()) : sprite.getColor();
     if (colour != mColour)
     {
         mColour = colour;
@@ -331,6 +349,8 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
     }
     if (mOpaque && colour.a == 255 && !states.shader && states.blendMode == sf::BlendAlpha)
         states.blendMode = sf::BlendNone;
+    else if (mPremultiplied && !states.shader)
+        states.blendMode = ForPremultiplied(states.blendMode);
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     const float* m = states.transform.getMatrix();

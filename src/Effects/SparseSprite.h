@@ -67,6 +67,17 @@ public:
     // Opaque, and drawn as `sprite` it covers every pixel of a target of `size`: whatever the
     // target held before is painted over.
     bool CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) const;
+    // The texture holds the picture with its colours multiplied by alpha (TextureStorage's
+    // PremultipliedTiles). Draw and DrawTiles then take the colour and the blend mode they are
+    // given as meant for the picture as painted: the colour is multiplied by its alpha as well,
+    // and a blend that weighs the source colour by its alpha takes it as it is instead, which
+    // gives the same frame. Blends of other kinds must not be asked for; a shader given to Draw
+    // or DrawTiles must expect premultiplied texels and comes with the blend meant for them.
+    void SetPremultiplied(bool premultiplied) { mPremultiplied = premultiplied; }
+    bool IsPremultiplied() const { return mPremultiplied; }
+    // `blend` and `colour` as they apply to premultiplied texels (see SetPremultiplied).
+    static sf::BlendMode ForPremultiplied(const sf::BlendMode& blend);
+    static sf::Color Premultiplied(const sf::Color& colour);
 
     // True when the transform only moves by whole pixels (no scale, rotation or fraction).
     static bool TexelAligned(const sf::Transform& transform);
@@ -105,6 +116,7 @@ private:
     sf::Color mColour = sf::Color::White;
     bool mBuilt = false;
     bool mOpaque = false;
+    bool mPremultiplied = false;
     float mCoverage = 1.f;
 };
 

@@ -1,5 +1,7 @@
 #include "Effects/TileAtlas.h"
 
+#include "Assets/ImageDecode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -81,7 +83,7 @@ bool TileAtlas::Pack(const TileLayout& layout)
     return packed;
 }
 
-sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout) const
+sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout, bool premultiplied) const
 {
     const sf::Vector2u size = picture.getSize();
     std::vector<sf::Uint8> pixels(static_cast<std::size_t>(mSize.x) * mSize.y * 4, 0);
@@ -105,6 +107,8 @@ sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout)
             }
         }
     }
+    if (premultiplied)
+        MultiplyColoursByAlpha(pixels.data(), pixels.size() / 4);
     sf::Image image;
     image.create(mSize.x, mSize.y, pixels.data());
     return image;

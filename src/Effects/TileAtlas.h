@@ -21,8 +21,9 @@ public:
     // Places the layout's rectangles; false when the packed texture would not be smaller than
     // the picture (a picture filled nearly everywhere is stored whole).
     bool Pack(const TileLayout& layout);
-    // The packed texture's pixels from the picture's.
-    sf::Image Compose(const sf::Image& picture, const TileLayout& layout) const;
+    // The packed texture's pixels from the picture's; with `premultiplied`, each texel's colour
+    // multiplied by its alpha (see MultiplyColoursByAlpha).
+    sf::Image Compose(const sf::Image& picture, const TileLayout& layout, bool premultiplied = false) const;
 
     sf::Vector2u Size() const { return mSize; }
     // Per rectangle: where its texels sit in the packed texture minus where they sit in the

@@ -108,8 +108,10 @@ void BackgroundArcade::LoadContent()
         }
         // Only the front layer is drawn through nothing but its tiles: the swaying layer is
         // read by its rows, the glows by their shader, and the far layer is filled everywhere.
+        // It stands on whole pixels at rest and in shakes, where its premultiplied texels go the
+        // renderer's quickest way.
         const TextureStorage storage =
-            l.key == "bg_ar_l0" ? TextureStorage::FilledTiles : TextureStorage::Whole;
+            l.key == "bg_ar_l0" ? TextureStorage::PremultipliedTiles : TextureStorage::Whole;
         pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth, storage));
         sf::Sprite* sprite = pictures.back()->GetSprite(false);
         sprite->setOrigin(l.ox, l.oy);
@@ -159,7 +161,7 @@ void BackgroundArcade::LoadContent()
     mParticleManager->RegisterParticleSystem(std::move(sparks));
 
     TextureAsset* vignette =
-        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::FilledTiles);
+        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::PremultipliedTiles);
     mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
     if (vignette->mLoaded)

@@ -52,7 +52,7 @@ void BackgroundBlue::LoadContent()
     mParticleManager->RegisterParticleSystem(std::move(motes));
 
     TextureAsset* vignette =
-        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::FilledTiles);
+        mAssetManager->LoadTexture("tex_vignette", "vignette.png", false, TextureStorage::PremultipliedTiles);
     mVignette = vignette->GetSprite(false);
     mVignette->setOrigin(640.f, 400.f);
     if (vignette->mLoaded)

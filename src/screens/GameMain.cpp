@@ -110,7 +110,7 @@ void GameMain::LoadContent()
     for (int i = 0; i < 3; ++i)
     {
         TextureAsset* texture =
-            mAssetManager->LoadTexture(hud[i][0], hud[i][1], false, TextureStorage::FilledTiles);
+            mAssetManager->LoadTexture(hud[i][0], hud[i][1], false, TextureStorage::PremultipliedTiles);
         mHudLayers[i] = texture->GetSprite(false);
         mHudLayers[i]->setPosition(mLayoutOffset);
         if (texture->mLoaded)

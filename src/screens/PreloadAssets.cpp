@@ -118,9 +118,9 @@ const Load kStage2[] = {
     {Kind::Shader, "shader_colorsplit", "colorSplit.fx", false, Sprite::None},
     {Kind::Shader, "shader_colorize", "colorize.fx", false, Sprite::None},
     {Kind::Shader, "shader_darken", "fade.fx", false, Sprite::None},
-    {Kind::LevelPicture, "hud_l1", "hud_l1.png", false, Sprite::None, TextureStorage::FilledTiles},
-    {Kind::LevelPicture, "hud_l2", "hud_l2.png", false, Sprite::None, TextureStorage::FilledTiles},
-    {Kind::LevelPicture, "hud_l3", "hud_l3.png", false, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::LevelPicture, "hud_l1", "hud_l1.png", false, Sprite::None, TextureStorage::PremultipliedTiles},
+    {Kind::LevelPicture, "hud_l2", "hud_l2.png", false, Sprite::None, TextureStorage::PremultipliedTiles},
+    {Kind::LevelPicture, "hud_l3", "hud_l3.png", false, Sprite::None, TextureStorage::PremultipliedTiles},
     {Kind::LevelPicture, "tex_mascot_male", "mascot_male.png", false, Sprite::None},
     {Kind::LevelPicture, "block_anim_1", "block_anim_red.png", true, Sprite::None},
     {Kind::LevelPicture, "block_anim_2", "block_anim_cyan.png", true, Sprite::None},
@@ -151,7 +151,7 @@ const Load kStage3[] = {
     {Kind::Texture, "bg_me_l7.png", "bg_me_l7.png", true, Sprite::None, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_fg1", "bg_me_fg1.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_fg2", "bg_me_fg2.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
-    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
+    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft, TextureStorage::PremultipliedTiles},
     {Kind::Shader, "shader_lilyswing", "swinger.fx", false, Sprite::None},
 };
 

@@ -321,6 +321,58 @@ TEST_F(AssetFixture, PicturesKeptAsTheirFilledTilesDrawAsTheWholePictureThroughR
     }
 }
 
+TEST_F(AssetFixture, PicturesAskedForPremultipliedAreStoredSoOnlyForTheSoftwareRenderersFastPath)
+{
+    // Every level of alpha, in one corner of an otherwise empty picture (so it is packed).
+    sf::Image painted;
+    painted.create(192, 160, sf::Color(0, 0, 0, 0));
+    painted.copy(test::TranslucentPicture(), 100, 90);
+    painted.saveToFile("painted.png");
+    test::WriteFile("t.kpk", test::MakePak({{"painted.png", test::ReadFile("painted.png")}}));
+    ASSERT_TRUE(assets->OpenTexturePak("t.kpk"));
+    for (const bool fast : {false, true})
+    {
+        SCOPED_TRACE(fast ? "fast path" : "graphics card");
+        LinearPath::Enable(fast);
+        TextureAsset* asset = assets->LoadTexture(fast ? "fast" : "card", "painted.png", false,
+                                                  TextureStorage::PremultipliedTiles);
+        ASSERT_TRUE(asset->mLoaded);
+        EXPECT_TRUE(asset->Packed());
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(asset->Premultiplied(), fast);
+            SparseSprite tiles;
+            asset->BuildTiles(tiles);
+            EXPECT_EQ(tiles.IsPremultiplied(), fast);
+            sf::Sprite* sprite = asset->GetSprite(false);
+            sprite->setPosition(40.f, 20.f);
+            sf::Texture whole;
+            ASSERT_TRUE(whole.loadFromImage(painted));
+            sf::Sprite reference(whole);
+            reference.setPosition(40.f, 20.f);
+            const auto render = [&](SparseSprite* through)
+            {
+                sf::RenderTexture target;
+                EXPECT_TRUE(target.create(260, 200));
+                target.clear(sf::Color(20, 40, 60, 255));
+                if (through)
+                    through->Draw(target, *sprite);
+                else
+                    target.draw(reference);
+                target.display();
+                return target.getTexture().copyToImage();
+            };
+            // Drawn through its tiles it gives the painted picture's frame, premultiplied or
+            // not (within the level the products ahead round away).
+            EXPECT_LE(test::LargestDifference(render(nullptr), render(&tiles)), 1) << "round " << round;
+            // Freed while its screen is away and decoded again: stored the same way.
+            assets->ReleaseTextures({fast ? "fast" : "card"});
+            assets->RestoreTextures({fast ? "fast" : "card"});
+        }
+    }
+    LinearPath::Enable(false);
+}
+
 TEST_F(AssetFixture, TexturesWithoutAPackFail)
 {
     testing::internal::CaptureStdout();

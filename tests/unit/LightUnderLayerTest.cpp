@@ -2,6 +2,7 @@
 // what drawing it beneath gives, also where the light saturates a channel before the layer
 // dims it. Needs a display (render textures).
 #include "Effects/LightUnderLayer.h"
+#include "Assets/ImageDecode.h"
 #include "Effects/ShadeMap.h"
 #include "Effects/SpriteBatch.h"
 #include "TestSupport.h"
@@ -104,16 +105,29 @@ TEST(ShadeMap, GivesTheLightLetThroughBetweenItsSamplesAndUpToTheEdges)
         EXPECT_NEAR(map.LightAt({c.x, c.y}), 1.f - 6.f * c.texel / 255.f, 1e-4f) << c.x << "," << c.y;
 }
 
-TEST(LightUnderLayer, LightDrawnAfterTheComposedLayerGivesTheFrameDrawnBeneathIt)
+namespace
+{
+
+// With `premultiplied` the layer is stored with its colours multiplied by alpha, as the game
+// stores the vignette under a software renderer.
+void CheckLightAfterTheLayer(bool premultiplied)
 {
     sf::Texture below, layer, mote;
     ASSERT_TRUE(below.loadFromImage(Below()));
     const sf::Image layerPicture = Layer();
-    ASSERT_TRUE(layer.loadFromImage(layerPicture));
+    sf::Image stored = layerPicture;
+    if (premultiplied)
+    {
+        std::vector<sf::Uint8> pixels(stored.getPixelsPtr(), stored.getPixelsPtr() + kWidth * kHeight * 4);
+        MultiplyColoursByAlpha(pixels.data(), kWidth * kHeight);
+        stored.create(kWidth, kHeight, pixels.data());
+    }
+    ASSERT_TRUE(layer.loadFromImage(stored));
     ASSERT_TRUE(mote.loadFromImage(Mote()));
     mote.setSmooth(true);
     SparseSprite tiles;
     tiles.Build(layer, 32);
+    tiles.SetPremultiplied(premultiplied);
     ASSERT_TRUE(tiles.IsBuilt());
     ShadeMap shade;
     shade.Build(layerPicture);
@@ -193,4 +207,15 @@ TEST(LightUnderLayer, LightDrawnAfterTheComposedLayerGivesTheFrameDrawnBeneathIt
     EXPECT_EQ(awayDiffering, 0);
     // The fixture does saturate under the layer: without the lift the light comes out brighter.
     EXPECT_GT(LargestDifference(beneath, frame(true, false)), 20);
+}
+
+} // namespace
+
+TEST(LightUnderLayer, LightDrawnAfterTheComposedLayerGivesTheFrameDrawnBeneathIt)
+{
+    for (const bool premultiplied : {false, true})
+    {
+        SCOPED_TRACE(premultiplied ? "premultiplied layer" : "painted layer");
+        CheckLightAfterTheLayer(premultiplied);
+    }
 }

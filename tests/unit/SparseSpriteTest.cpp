@@ -1,6 +1,7 @@
 // Drawing only the filled tiles of a picture must give exactly the frame the whole sprite
 // gives, at any position, scale, turn, colour and blend mode. Needs a display (render texture).
 #include "Effects/SparseSprite.h"
+#include "Effects/LinearPath.h"
 #include "Effects/TileAtlas.h"
 #include "TestSupport.h"
 
@@ -174,9 +175,82 @@ TEST(SparseSprite, ATurnedPictureIsDrawnOnceEverywhereAlongTheSeamsOfItsRectangl
         tiles.Draw(sparse, sprite, sf::BlendAdd);
         whole.display();
         sparse.display();
-        EXPECT_LE(test::LargestDifference(whole.getTexture().copyToImage(), sparse.getTexture().copyToImage()), 1)
+        EXPECT_LE(
+            test::LargestDifference(whole.getTexture().copyToImage(), sparse.getTexture().copyToImage()), 1)
             << "rotation " << rotation;
     }
+}
+
+TEST(SparseSprite, APremultipliedPictureOnWholePixelsDrawsTheFrameItsPaintedPictureDraws)
+{
+    // The sparse blobs with every level of alpha pasted across tile corners.
+    sf::Image picture = SparsePicture();
+    picture.copy(test::TranslucentPicture(), 120, 20);
+    const TileLayout layout = TileLayout::FromMask(AlphaMask(picture), 32);
+    TileAtlas atlas;
+    ASSERT_TRUE(atlas.Pack(layout));
+    sf::Texture painted;
+    ASSERT_TRUE(painted.loadFromImage(picture));
+    painted.setSmooth(true);
+
+    struct Case
+    {
+        sf::Vector2f position;
+        sf::Color colour;
+        sf::BlendMode blend;
+    };
+    const Case cases[] = {
+        {{20.f, 30.f}, sf::Color::White, sf::BlendAlpha},
+        {{41.f, 7.f}, sf::Color(200, 255, 90, 140), sf::BlendAlpha},
+        {{3.f, 52.f}, sf::Color(255, 255, 255, 140), sf::BlendAdd},
+        {{60.f, 11.f}, sf::Color(90, 180, 255, 255), sf::BlendAdd},
+    };
+    // As the game draws it under a software renderer (the fast path's storage and the plain
+    // shader, where Mesa blends premultiplied texels its own way) and as a graphics card would.
+    for (const bool fast : {true, false})
+    {
+        SCOPED_TRACE(fast ? "fast path" : "usual way");
+        LinearPath::Enable(fast);
+        test::PlainTextureOn plain;
+        ASSERT_TRUE(plain.on);
+        sf::Texture stored;
+        ASSERT_TRUE(LinearPath::Load(stored, atlas.Compose(picture, layout, true)));
+        stored.setSmooth(true);
+        SparseSprite tiles;
+        tiles.Build(layout, atlas.Shifts());
+        tiles.SetPremultiplied(true);
+        const auto render = [&](const sf::Sprite& sprite, SparseSprite* through, const sf::BlendMode& blend)
+        {
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(320, 260));
+            LinearPath::Prepare(target);
+            target.clear(sf::Color(30, 60, 90, 255));
+            if (through)
+                through->Draw(target, sprite, sf::RenderStates(blend));
+            else
+                SparseSprite::DrawWhole(target, sprite, sf::RenderStates(blend));
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        for (const Case& c : cases)
+        {
+            sf::Sprite whole(painted);
+            whole.setPosition(c.position);
+            whole.setColor(c.colour);
+            sf::Sprite fromAtlas(stored, sf::IntRect(0, 0, 200, 150));
+            fromAtlas.setPosition(c.position);
+            fromAtlas.setColor(c.colour);
+            const sf::Image expected = render(whole, nullptr, c.blend);
+            // The colours are rounded once more, when they are multiplied ahead.
+            EXPECT_LE(test::LargestDifference(expected, render(fromAtlas, &tiles, c.blend)), 1)
+                << "at " << c.position.x << "," << c.position.y;
+            // The texels are stored multiplied: taken for painted ones they would show darker.
+            tiles.SetPremultiplied(false);
+            EXPECT_GT(test::LargestDifference(expected, render(fromAtlas, &tiles, c.blend)), 20);
+            tiles.SetPremultiplied(true);
+        }
+    }
+    LinearPath::Enable(false);
 }
 
 TEST(SparseSprite, AnOpaquePictureReplacesWhatLiesBelowExactlyAsABlendedDrawWould)
