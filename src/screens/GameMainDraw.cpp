@@ -30,11 +30,19 @@ void GameMain::Draw(sf::RenderWindow& window)
     if (mMascot)
         mMascot->setPosition(size.x / 2.f - 360.f,
                              size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
+    // Under a software renderer the HUD layers stand on whole pixels in a shake as at rest. They
+    // are read without smoothing, so their texels land where they would have landed anyway (bar
+    // a row or column where the shake's fraction is a half), and only a draw on whole pixels
+    // takes the renderer's own loop for their premultiplied texels (see TextureStorage).
+    const bool onPixels = mCore->mSoftwareRenderer;
     const sf::Vector2f parallax[3] = {{0.3f, 0.4f}, {0.8f, 0.5f}, {1.f, 1.f}};
     for (int i = 0; i < 3; ++i)
         if (mHudLayers[i])
-            mHudLayers[i]->setPosition(
-                mLayoutOffset + sf::Vector2f(parallax[i].x * mShakeOffset.x, parallax[i].y * mShakeOffset.y));
+        {
+            const sf::Vector2f at =
+                mLayoutOffset + sf::Vector2f(parallax[i].x * mShakeOffset.x, parallax[i].y * mShakeOffset.y);
+            mHudLayers[i]->setPosition(onPixels ? sf::Vector2f(std::round(at.x), std::round(at.y)) : at);
+        }
     if (mHudLayers[0])
         mHudTiles[0].Draw(window, *mHudLayers[0]);
     if (mMascot)
