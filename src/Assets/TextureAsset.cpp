@@ -67,8 +67,8 @@ bool TextureAsset::Upload(const sf::Image& picture)
     mPictureSize = picture.getSize();
     mPacked = false;
     const bool tiled = mStorage != TextureStorage::Whole;
-    // The mask and the shade come from the picture as painted, whatever is stored.
     mPremultiplied = mStorage == TextureStorage::PremultipliedTiles && LinearPath::Enabled();
+    // The mask and the shade come from the picture as painted, whatever is stored.
     if (tiled)
         mShade.Build(picture);
     if (tiled && !mMask.Empty())

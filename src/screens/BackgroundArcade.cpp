@@ -108,8 +108,8 @@ void BackgroundArcade::LoadContent()
         }
         // Only the front layer is drawn through nothing but its tiles: the swaying layer is
         // read by its rows, the glows by their shader, and the far layer is filled everywhere.
-        // It stands on whole pixels at rest and in shakes, where its premultiplied texels go the
-        // renderer's quickest way.
+        // Under a software renderer it stands on whole pixels at rest and in shakes, where its
+        // premultiplied texels go the renderer's quickest way.
         const TextureStorage storage =
             l.key == "bg_ar_l0" ? TextureStorage::PremultipliedTiles : TextureStorage::Whole;
         pictures.push_back(mAssetManager->LoadTexture(l.key, l.file, l.smooth, storage));
