@@ -10,7 +10,6 @@
 // Needs a display: run it under xvfb-run with Mesa's
 // software renderer, as the frame-time run does. Every iteration waits for the renderer to
 // finish, so the time is the drawing's, not the handing over.
-#include "Assets/ImageDecode.h"
 #include "Effects/BandedScreenPass.h"
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
@@ -21,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <vector>
 
 using namespace KV;
 
@@ -53,11 +51,7 @@ struct Scene
                                          static_cast<sf::Uint8>(x + y),
                                          static_cast<sf::Uint8>(60 + (x ^ y) % 160)));
         if (premultiplied)
-        {
-            std::vector<sf::Uint8> pixels(image.getPixelsPtr(), image.getPixelsPtr() + 680 * 400 * 4);
-            MultiplyColoursByAlpha(pixels.data(), 680 * 400);
-            image.create(680, 400, pixels.data());
-        }
+            image = SparseSprite::Premultiplied(image);
         if (!LinearPath::Load(picture, image))
             return false;
         picture.setSmooth(true);

@@ -133,16 +133,4 @@ bool DecodeImage(sf::InputStream& stream, sf::Image& picture)
     return DecodeImage(bytes.data(), bytes.size(), picture);
 }
 
-void MultiplyColoursByAlpha(sf::Uint8* rgba, std::size_t texels)
-{
-    for (std::size_t i = 0; i < texels; ++i, rgba += 4)
-    {
-        const unsigned int a = rgba[3];
-        if (a == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            rgba[c] = static_cast<sf::Uint8>((rgba[c] * a + 127) / 255);
-    }
-}
-
 } // namespace KV

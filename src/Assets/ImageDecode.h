@@ -23,8 +23,4 @@ bool DecodePng(const void* data, std::size_t size, sf::Image& picture);
 // The same as DecodeImage for the rest of a stream (a pack entry), from its current position.
 bool DecodeImage(sf::InputStream& stream, sf::Image& picture);
 
-// Multiplies the colour of each of `texels` RGBA texels by its alpha, rounded to the nearest
-// level: the picture as a premultiplied-alpha blend reads it.
-void MultiplyColoursByAlpha(sf::Uint8* rgba, std::size_t texels);
-
 } // namespace KV

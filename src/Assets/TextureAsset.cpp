@@ -8,7 +8,6 @@
 
 #include <iostream>
 #include <memory>
-#include <vector>
 
 namespace KV
 {
@@ -80,15 +79,7 @@ bool TextureAsset::Upload(const sf::Image& picture)
             return LinearPath::Load(*mAsset, mAtlas.Compose(picture, mLayout, mPremultiplied));
         }
     }
-    if (!mPremultiplied || !picture.getPixelsPtr())
-        return LinearPath::Load(*mAsset, picture);
-    const sf::Vector2u size = picture.getSize();
-    std::vector<sf::Uint8> pixels(picture.getPixelsPtr(),
-                                  picture.getPixelsPtr() + static_cast<std::size_t>(size.x) * size.y * 4);
-    MultiplyColoursByAlpha(pixels.data(), pixels.size() / 4);
-    sf::Image premultiplied;
-    premultiplied.create(size.x, size.y, pixels.data());
-    return LinearPath::Load(*mAsset, premultiplied);
+    return LinearPath::Load(*mAsset, mPremultiplied ? SparseSprite::Premultiplied(picture) : picture);
 }
 
 void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned int marginX,

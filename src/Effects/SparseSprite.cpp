@@ -294,8 +294,39 @@ sf::BlendMode SparseSprite::ForPremultiplied(const sf::BlendMode& blend)
 
 sf::Color SparseSprite::Premultiplied(const sf::Color& colour)
 {
-    const auto times = [&](sf::Uint8 c) { return static_cast<sf::Uint8>((c * colour.a + 127) / 255); };
-    return sf::Color(times(colour.r), times(colour.g), times(colour.b), colour.a);
+    sf::Uint8 rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+    Premultiply(rgba, 1);
+    return sf::Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void SparseSprite::Premultiply(sf::Uint8* rgba, std::size_t texels)
+{
+    for (std::size_t i = 0; i < texels; ++i, rgba += 4)
+    {
+        const unsigned int a = rgba[3];
+        if (a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[c] = static_cast<sf::Uint8>((rgba[c] * a + 127) / 255);
+    }
+}
+
+sf::Image SparseSprite::Premultiplied(const sf::Image& picture)
+{
+    const sf::Vector2u size = picture.getSize();
+    sf::Image premultiplied;
+    if (!picture.getPixelsPtr())
+        return premultiplied;
+    std::vector<sf::Uint8> pixels(picture.getPixelsPtr(),
+                                  picture.getPixelsPtr() + static_cast<std::size_t>(size.x) * size.y * 4);
+    Premultiply(pixels.data(), pixels.size() / 4);
+    premultiplied.create(size.x, size.y, pixels.data());
+    return premultiplied;
+}
+
+sf::Vector2f SparseSprite::OnWholePixels(const sf::Vector2f& at)
+{
+    return sf::Vector2f(std::round(at.x), std::round(at.y));
 }
 
 void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite, unsigned int cell,

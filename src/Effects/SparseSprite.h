@@ -78,9 +78,15 @@ public:
     // `blend` and `colour` as they apply to premultiplied texels (see SetPremultiplied).
     static sf::BlendMode ForPremultiplied(const sf::BlendMode& blend);
     static sf::Color Premultiplied(const sf::Color& colour);
+    // Multiplies the colour of each of `texels` RGBA texels by its alpha, rounded to the nearest
+    // level (as Premultiplied does a colour); `Premultiplied` gives a picture's copy so stored.
+    static void Premultiply(sf::Uint8* rgba, std::size_t texels);
+    static sf::Image Premultiplied(const sf::Image& picture);
 
     // True when the transform only moves by whole pixels (no scale, rotation or fraction).
     static bool TexelAligned(const sf::Transform& transform);
+    // `at` on the nearest whole pixel.
+    static sf::Vector2f OnWholePixels(const sf::Vector2f& at);
     // Draws with nearest filtering when the transform is texel-aligned: the same pixels,
     // a quarter of the texture reads. `colour` is the drawable's vertex colour: opaque white
     // lets a software renderer skip the product with it (PlainTexture).

@@ -1,7 +1,5 @@
 #include "Effects/TileAtlas.h"
 
-#include "Assets/ImageDecode.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -108,7 +106,7 @@ sf::Image TileAtlas::Compose(const sf::Image& picture, const TileLayout& layout,
         }
     }
     if (premultiplied)
-        MultiplyColoursByAlpha(pixels.data(), pixels.size() / 4);
+        SparseSprite::Premultiply(pixels.data(), pixels.size() / 4);
     sf::Image image;
     image.create(mSize.x, mSize.y, pixels.data());
     return image;

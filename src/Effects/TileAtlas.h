@@ -22,7 +22,7 @@ public:
     // the picture (a picture filled nearly everywhere is stored whole).
     bool Pack(const TileLayout& layout);
     // The packed texture's pixels from the picture's; with `premultiplied`, each texel's colour
-    // multiplied by its alpha (see MultiplyColoursByAlpha).
+    // multiplied by its alpha (see SparseSprite::Premultiply).
     sf::Image Compose(const sf::Image& picture, const TileLayout& layout, bool premultiplied = false) const;
 
     sf::Vector2u Size() const { return mSize; }

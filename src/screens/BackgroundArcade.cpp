@@ -41,7 +41,7 @@ float LayoutTop(float windowHeight)
 // `at` on the nearest whole pixel when `whole` asks for it.
 sf::Vector2f Placed(const sf::Vector2f& at, bool whole)
 {
-    return whole ? sf::Vector2f(std::round(at.x), std::round(at.y)) : at;
+    return whole ? SparseSprite::OnWholePixels(at) : at;
 }
 
 // The rows' shapes, top and bottom in the layout: the hexagons 135 - 49 = 86 to

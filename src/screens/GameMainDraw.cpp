@@ -41,7 +41,7 @@ void GameMain::Draw(sf::RenderWindow& window)
         {
             const sf::Vector2f at =
                 mLayoutOffset + sf::Vector2f(parallax[i].x * mShakeOffset.x, parallax[i].y * mShakeOffset.y);
-            mHudLayers[i]->setPosition(onPixels ? sf::Vector2f(std::round(at.x), std::round(at.y)) : at);
+            mHudLayers[i]->setPosition(onPixels ? SparseSprite::OnWholePixels(at) : at);
         }
     if (mHudLayers[0])
         mHudTiles[0].Draw(window, *mHudLayers[0]);

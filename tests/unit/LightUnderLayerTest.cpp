@@ -2,7 +2,6 @@
 // what drawing it beneath gives, also where the light saturates a channel before the layer
 // dims it. Needs a display (render textures).
 #include "Effects/LightUnderLayer.h"
-#include "Assets/ImageDecode.h"
 #include "Effects/ShadeMap.h"
 #include "Effects/SpriteBatch.h"
 #include "TestSupport.h"
@@ -115,14 +114,8 @@ void CheckLightAfterTheLayer(bool premultiplied)
     sf::Texture below, layer, mote;
     ASSERT_TRUE(below.loadFromImage(Below()));
     const sf::Image layerPicture = Layer();
-    sf::Image stored = layerPicture;
-    if (premultiplied)
-    {
-        std::vector<sf::Uint8> pixels(stored.getPixelsPtr(), stored.getPixelsPtr() + kWidth * kHeight * 4);
-        MultiplyColoursByAlpha(pixels.data(), kWidth * kHeight);
-        stored.create(kWidth, kHeight, pixels.data());
-    }
-    ASSERT_TRUE(layer.loadFromImage(stored));
+    ASSERT_TRUE(
+        layer.loadFromImage(premultiplied ? SparseSprite::Premultiplied(layerPicture) : layerPicture));
     ASSERT_TRUE(mote.loadFromImage(Mote()));
     mote.setSmooth(true);
     SparseSprite tiles;
