@@ -40,6 +40,13 @@ sf::Vector2f TScreen::LayoutToWindow(const sf::Vector2f& point) const
 
 void TScreen::DrawShadowText(const sf::Font& font, const std::string& text, const TextParams& params)
 {
+    for (const sf::Text& label : ShadowTextLabels(font, text, params))
+        mCore->mWindow.draw(label);
+}
+
+std::array<sf::Text, 2> TScreen::ShadowTextLabels(const sf::Font& font, const std::string& text,
+                                                  const TextParams& params)
+{
     sf::Text label(sf::String(text, std::locale()), font, params.size);
     if (params.bold)
         label.setStyle(sf::Text::Bold);
@@ -47,13 +54,13 @@ void TScreen::DrawShadowText(const sf::Font& font, const std::string& text, cons
     label.setRotation(params.rotation);
     label.setOrigin((bounds.left + bounds.width) * params.originX, (bounds.top + bounds.height) * params.originY);
 
-    label.setPosition(params.x + params.shadowOffset - bounds.left, params.y + params.shadowOffset - bounds.top);
-    label.setFillColor(params.shadowColor);
-    mCore->mWindow.draw(label);
-
-    label.setPosition(params.x - bounds.left, params.y - bounds.top);
-    label.setFillColor(params.color);
-    mCore->mWindow.draw(label);
+    std::array<sf::Text, 2> labels{label, label};
+    labels[0].setPosition(params.x + params.shadowOffset - bounds.left,
+                          params.y + params.shadowOffset - bounds.top);
+    labels[0].setFillColor(params.shadowColor);
+    labels[1].setPosition(params.x - bounds.left, params.y - bounds.top);
+    labels[1].setFillColor(params.color);
+    return labels;
 }
 
 void TScreen::BeginFadeIn()

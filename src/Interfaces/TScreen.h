@@ -5,6 +5,7 @@
 #include <SFML/Graphics.hpp>
 #include <SFML/System.hpp>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     // Layout area (1024 x 720) to window coordinates: the area is centred in the window.
     sf::Vector2f LayoutToWindow(const sf::Vector2f& point) const;
     void DrawShadowText(const sf::Font& font, const std::string& text, const TextParams& params);
+    // The two labels DrawShadowText draws, shadow first, placed in window coordinates.
+    static std::array<sf::Text, 2> ShadowTextLabels(const sf::Font& font, const std::string& text,
+                                                    const TextParams& params);
     void BeginFadeIn();
     // From full view, or from where a fade-in that is still running has got to.
     void BeginFadeOut();

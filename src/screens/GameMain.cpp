@@ -183,6 +183,7 @@ void GameMain::OnDeactivate()
     mAssetManager->ReleaseTextures(PictureKeys());
     mAssetManager->ReleaseTextures(SheetKeys());
     mCore->ReleaseScreenCopy();
+    mCaptionCache.Release();
     ForgetHint();
     if (mSoundTickTock)
         mSoundTickTock->Stop();

@@ -2,6 +2,7 @@
 
 #include "Classes/HintSearch.h"
 #include "Classes/KeyRepeat.h"
+#include "Effects/CaptionCache.h"
 #include "Effects/SparseSprite.h"
 #include "Effects/SpriteBatch.h"
 #include "GameClasses/GameBoard.h"
@@ -152,6 +153,13 @@ private:
     // One shadowed HUD caption centred on a layout point; it shakes with the HUD.
     void DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
                      const sf::Vector2f& at, const sf::Color& colour, float shadowOffset);
+    // That caption's style, its centre moved by `shift` (layout pixels) from `at`.
+    TextParams HudTextParams(unsigned int size, const sf::Vector2f& at, const sf::Color& colour,
+                             float shadowOffset, const sf::Vector2f& shift) const;
+    // How far the shake moves the HUD's captions (with the panels they stand on).
+    sf::Vector2f HudTextShift() const;
+    // The HUD's captions under a software renderer (see DrawHudTexts).
+    CaptionCache mCaptionCache;
     void DrawPostEffects(sf::RenderWindow& window);
     // Queues one block at its place, lit by `intensity` (the colorize shader's uniform).
     void QueueBlock(const Block& block, const sf::Vector2f& position, float intensity);

@@ -27,14 +27,20 @@ void GameMain::Draw(sf::RenderWindow& window)
     const sf::Vector2u size = window.getSize();
     const float t = mTime;
 
-    if (mMascot)
-        mMascot->setPosition(size.x / 2.f - 360.f,
-                             size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
-    // Under a software renderer the HUD layers stand on whole pixels in a shake as at rest. They
-    // are read without smoothing, so their texels land where they would have landed anyway (bar
-    // a row or column where the shake's fraction is a half), and only a draw on whole pixels
-    // takes the renderer's own loop for their premultiplied texels (see TextureStorage).
+    // Under a software renderer the HUD layers stand on whole pixels in a shake as at rest, and
+    // the mascot as it bobs. They are read without smoothing, so their texels land where they
+    // would have landed anyway (bar a row or column where the fraction is exactly a half), and
+    // only a draw on whole pixels takes the renderer's fast path (for the layers' premultiplied
+    // texels its own loop, see TextureStorage); a draw that does not takes every other draw in
+    // the frame's tiles it reaches off that path with it.
     const bool onPixels = mCore->mSoftwareRenderer;
+    if (mMascot)
+    {
+        const sf::Vector2f at(size.x / 2.f - 360.f,
+                              size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
+        const sf::Vector2f origin = mMascot->getOrigin();
+        mMascot->setPosition(onPixels ? SparseSprite::OnWholePixels(at - origin) + origin : at);
+    }
     const sf::Vector2f parallax[3] = {{0.3f, 0.4f}, {0.8f, 0.5f}, {1.f, 1.f}};
     for (int i = 0; i < 3; ++i)
         if (mHudLayers[i])
@@ -99,7 +105,10 @@ void GameMain::DrawQueuedBlocks(sf::RenderWindow& window)
     mBlockBatch.Draw(window, sf::RenderStates(),
                      [&](float intensity, sf::RenderStates& states)
                      {
-                         if (!shaded)
+                         // At brightness 1 the shader gives the texel as it is (new blocks rest
+                         // so until their first pulse): the batch's own plain shader does that,
+                         // on the software renderer's fast path.
+                         if (!shaded || intensity == 1.f)
                              return;
                          mColorizeShader->mAsset->setUniform("intensity", intensity);
                          states.shader = mColorizeShader->mAsset.get();
@@ -150,10 +159,9 @@ void GameMain::QueueWell()
     mBlockSprite.setScale(1.f, 1.f);
 }
 
-void GameMain::DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
-                           const sf::Vector2f& at, const sf::Color& colour, float shadowOffset)
+TextParams GameMain::HudTextParams(unsigned int size, const sf::Vector2f& at, const sf::Color& colour,
+                                   float shadowOffset, const sf::Vector2f& shift) const
 {
-    const sf::Vector2f shift(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
     TextParams p;
     p.color = colour;
     p.shadowColor = sf::Color(0, 0, 0, 170);
@@ -164,7 +172,18 @@ void GameMain::DrawHudText(const sf::Font& font, const std::string& caption, uns
     const sf::Vector2f window = LayoutToWindow(at + shift);
     p.x = window.x;
     p.y = window.y;
-    DrawShadowText(font, caption, p);
+    return p;
+}
+
+sf::Vector2f GameMain::HudTextShift() const
+{
+    return sf::Vector2f(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
+}
+
+void GameMain::DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
+                           const sf::Vector2f& at, const sf::Color& colour, float shadowOffset)
+{
+    DrawShadowText(font, caption, HudTextParams(size, at, colour, shadowOffset, HudTextShift()));
 }
 
 void GameMain::DrawHudTexts()
@@ -172,8 +191,22 @@ void GameMain::DrawHudTexts()
     if (!mFont || !mFont->mLoaded)
         return;
     const sf::Font& font = *mFont->mAsset;
-    auto text = [&](const std::string& caption, unsigned int size, float x, float y) {
-        DrawHudText(font, caption, size, {x, y}, sf::Color(255, 255, 255, 255), 3.f);
+    // Under a software renderer the captions come from a cache, drawn again only when one of
+    // them changes (the score counting up, the clock's second) and otherwise laid over the
+    // frame as plain rectangles (see CaptionCache). In a shake they move with the panels they
+    // stand on, by the whole pixels the panels move by.
+    const bool cached = mCore->mSoftwareRenderer;
+    std::vector<sf::Text> labels;
+    auto text = [&](const std::string& caption, unsigned int size, float x, float y)
+    {
+        const sf::Color white(255, 255, 255, 255);
+        if (!cached)
+        {
+            DrawHudText(font, caption, size, {x, y}, white, 3.f);
+            return;
+        }
+        for (sf::Text& label : ShadowTextLabels(font, caption, HudTextParams(size, {x, y}, white, 3.f, {})))
+            labels.push_back(std::move(label));
     };
     const GameCore& model = *mGameCore;
     if (model.mGameMode == Arcade)
@@ -194,6 +227,22 @@ void GameMain::DrawHudTexts()
     }
     text(model.mGameMode == Arcade ? "Arcade" : "Puzzle", 35, 266.f, 85.f);
     text("LVL " + std::to_string(model.mLevelIndex + 1), 35, 441.f, 85.f);
+    if (!cached)
+        return;
+    if (!mCaptionCache.Refresh(labels))
+    {
+        // No texture to keep them in: drawn as they are, where the shake puts them.
+        const sf::Vector2f shift = HudTextShift();
+        for (sf::Text& label : labels)
+        {
+            label.move(shift);
+            mCore->mWindow.draw(label);
+        }
+        return;
+    }
+    const sf::Vector2f rest = SparseSprite::OnWholePixels(mLayoutOffset);
+    const sf::Vector2f moved = SparseSprite::OnWholePixels(mLayoutOffset + HudTextShift()) - rest;
+    mCaptionCache.Draw(mCore->mWindow, sf::Vector2i(static_cast<int>(moved.x), static_cast<int>(moved.y)));
 }
 
 bool GameMain::SplitVisible() const
