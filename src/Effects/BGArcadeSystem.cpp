@@ -21,6 +21,8 @@ void BGArcadeSystem::LoadContent()
     static const char* const kTextures[][2] = {
         {"bg_ar_particle", "bg_ar_particle.png"},
     };
+    // The sparks are round dots: turned, they look the same (see mDrawUpright).
+    mDrawUpright = mCore && mCore->mSoftwareRenderer;
     mTextures.clear();
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)

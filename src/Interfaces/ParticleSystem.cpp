@@ -164,11 +164,19 @@ void ParticleSystem::DrawParticles(bool glow)
     if (!target)
         return;
     // Hundreds of small sprites as a few draws (see SpriteBatch).
+    sf::Sprite upright;
     for (const auto& p : mParticles)
     {
-        const sf::Sprite& sprite = *p->mSprite;
-        if (!Shows(sprite))
+        const sf::Sprite* drawn = p->mSprite.get();
+        if (!Shows(*drawn))
             continue;
+        if (mDrawUpright && drawn->getRotation() != 0.f)
+        {
+            upright = *drawn;
+            upright.setRotation(0.f);
+            drawn = &upright;
+        }
+        const sf::Sprite& sprite = *drawn;
         mBatch.Add(sprite, p->mBlendMode);
         if (mLightAt)
             mBatch.ScaleLastAlpha(mLightAt);

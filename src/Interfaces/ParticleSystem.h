@@ -74,6 +74,11 @@ public:
     // Keeps only every n-th particle created (reduced motion sets 4: a quarter of each burst).
     // The count runs on across bursts, so small bursts thin out evenly too.
     int32_t mKeepOneIn = 1;
+    // Draws every particle upright, whatever its rotation: for a system whose pictures look the
+    // same turned (round sparks) under a software renderer, whose fast path takes only upright
+    // rectangles (a turned one takes its 64 x 64 tiles of the frame off that path, see
+    // LinearPath). The particles keep their rotation; only the drawing leaves it out.
+    bool mDrawUpright = false;
 
 protected:
     // The common automatic emission: Spawn(elapsed / interval) once the interval has passed,

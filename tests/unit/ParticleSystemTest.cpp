@@ -2,6 +2,8 @@
 // lifetime, automatic emission, the manager's ownership and order, and the two background
 // sparks that live by those rules.
 #include "Interfaces/ParticleSystem.h"
+#include "Assets/ImageDecode.h"
+#include "Assets/PakReader.h"
 #include "Classes/ParticleManager.h"
 #include "Effects/BGArcadeSpark.h"
 #include "Effects/BGArcadeSystem.h"
@@ -459,4 +461,83 @@ TEST(ParticleSystem, BatchedDrawingGivesWhatDrawingEachSpriteGives)
     for (const auto& p : system.mParticles)
         p->mBlendMode = sf::BlendAdd;
     EXPECT_EQ(test::DifferingPixels(render(true, true), render(false, true)), 0);
+}
+
+TEST(ParticleSystem, DrawnUprightAParticleShowsUnturnedAndKeepsItsRotation)
+{
+    struct Drawn : RecordingSystem
+    {
+        void Draw() override { DrawGlow(); }
+    } system;
+    // A picture that shows its turn: an opaque bar across a transparent square.
+    sf::Image bar;
+    bar.create(16, 16, sf::Color::Transparent);
+    for (unsigned x = 0; x < 16; ++x)
+        for (unsigned y = 6; y < 10; ++y)
+            bar.setPixel(x, y, sf::Color(250, 200, 90, 255));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(bar));
+    texture.setSmooth(true);
+    system.mTextures = {&texture};
+    PlainParticle* p = system.Add({30.5f, 20.f});
+    ASSERT_NE(p, nullptr);
+    p->mSprite->setOrigin(8.f, 8.f);
+    p->mSprite->setScale(1.3f, 1.3f);
+    p->mBlendMode = sf::BlendAdd;
+    const auto render = [&](float rotation, bool upright)
+    {
+        p->mSprite->setRotation(rotation);
+        system.mDrawUpright = upright;
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(60, 40));
+        target.clear(sf::Color(20, 20, 40));
+        system.DrawInto(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    const sf::Image unturned = render(0.f, false);
+    EXPECT_GT(test::DifferingPixels(render(70.f, false), unturned), 50);
+    EXPECT_EQ(test::DifferingPixels(render(70.f, true), unturned), 0);
+    EXPECT_EQ(p->mSprite->getRotation(), 70.f);
+}
+
+TEST(BGArcadeSystem, TheShippedSparkLooksTheSameTurned)
+{
+    // The backdrop draws its sparks upright under a software renderer: that holds only while
+    // the spark is a round dot. Turned at any angle and scale it must stay within a few levels
+    // of the same dot upright (bilinear filtering of a round dot turned rounds a little
+    // differently), both drawings of the glow together.
+    PakReader pack;
+    ASSERT_TRUE(pack.Open(test::BuiltDataDir() + "/textures.kpk"));
+    ASSERT_TRUE(pack.OpenEntry("bg_ar_particle.png"));
+    sf::Image picture;
+    ASSERT_TRUE(DecodeImage(pack, picture));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    texture.setSmooth(true);
+    const auto render = [&](float rotation, float scale, const sf::Vector2f& at)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(48, 48));
+        target.clear(sf::Color(40, 30, 110));
+        sf::Sprite spark(texture);
+        spark.setOrigin(12.f, 12.f);
+        spark.setPosition(at);
+        spark.setRotation(rotation);
+        spark.setColor(sf::Color(255, 255, 255, 235));
+        for (const float share : {1.f, 1.f / 3.f})
+        {
+            spark.setScale(scale * share, scale * share);
+            target.draw(spark, sf::RenderStates(sf::BlendAdd));
+        }
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    for (const float scale : {0.8f, 1.4f})
+        for (const float rotation : {37.f, 90.f, 145.f, -120.f})
+        {
+            const sf::Vector2f at(23.3f, 24.6f);
+            EXPECT_LE(test::LargestDifference(render(rotation, scale, at), render(0.f, scale, at)), 6)
+                << "turned " << rotation << " at scale " << scale;
+        }
 }
