@@ -9,9 +9,9 @@ namespace KV
 {
 
 // Captions that seldom change (a HUD's labels, score and clock) kept in a texture of their
-// own. A software renderer fills a text's glyphs the slow way: each glyph is filtered from
-// the font's texture and tinted, and every other draw in the frame's 64 x 64 tiles it reaches
-// goes the slow way with it. Kept here, the captions are laid over the frame as plain
+// own. A software renderer shades a text's glyphs the usual way: each is filtered from the
+// font's texture (RGBA, not the BGRA its fast code reads) and tinted by the fixed pipeline,
+// which that code cannot run. Kept here, the captions are laid over the frame as plain
 // premultiplied rectangles on whole pixels, which Mesa fills with its own quick loop (see
 // LinearPath), and they are drawn again only when one of them changes.
 //

@@ -167,16 +167,14 @@ void ParticleSystem::DrawParticles(bool glow)
     sf::Sprite upright;
     for (const auto& p : mParticles)
     {
-        const sf::Sprite* drawn = p->mSprite.get();
-        if (!Shows(*drawn))
+        if (!Shows(*p->mSprite))
             continue;
-        if (mDrawUpright && drawn->getRotation() != 0.f)
+        if (mDrawUpright)
         {
-            upright = *drawn;
+            upright = *p->mSprite;
             upright.setRotation(0.f);
-            drawn = &upright;
         }
-        const sf::Sprite& sprite = *drawn;
+        const sf::Sprite& sprite = mDrawUpright ? upright : *p->mSprite;
         mBatch.Add(sprite, p->mBlendMode);
         if (mLightAt)
             mBatch.ScaleLastAlpha(mLightAt);

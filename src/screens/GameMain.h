@@ -156,6 +156,9 @@ private:
     // That caption's style, its centre moved by `shift` (layout pixels) from `at`.
     TextParams HudTextParams(unsigned int size, const sf::Vector2f& at, const sf::Color& colour,
                              float shadowOffset, const sf::Vector2f& shift) const;
+    // Where HUD layer `layer` (0 back, 2 front) stands in a shake of `shake` pixels (under a
+    // software renderer on whole pixels).
+    sf::Vector2f HudLayerAt(int layer, const sf::Vector2f& shake) const;
     // How far the shake moves the HUD's captions (with the panels they stand on).
     sf::Vector2f HudTextShift() const;
     // The HUD's captions under a software renderer (see DrawHudTexts).

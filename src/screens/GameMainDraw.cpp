@@ -30,25 +30,20 @@ void GameMain::Draw(sf::RenderWindow& window)
     // Under a software renderer the HUD layers stand on whole pixels in a shake as at rest, and
     // the mascot as it bobs. They are read without smoothing, so their texels land where they
     // would have landed anyway (bar a row or column where the fraction is exactly a half), and
-    // only a draw on whole pixels takes the renderer's fast path (for the layers' premultiplied
-    // texels its own loop, see TextureStorage); a draw that does not takes every other draw in
-    // the frame's tiles it reaches off that path with it.
-    const bool onPixels = mCore->mSoftwareRenderer;
+    // only a draw on whole pixels is filled by the renderer's fast code (for the layers'
+    // premultiplied texels its own loop, see TextureStorage); between pixels such a picture is
+    // shaded the usual way.
     if (mMascot)
     {
         const sf::Vector2f at(size.x / 2.f - 360.f,
                               size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
         const sf::Vector2f origin = mMascot->getOrigin();
-        mMascot->setPosition(onPixels ? SparseSprite::OnWholePixels(at - origin) + origin : at);
+        mMascot->setPosition(mCore->mSoftwareRenderer ? SparseSprite::OnWholePixels(at - origin) + origin
+                                                      : at);
     }
-    const sf::Vector2f parallax[3] = {{0.3f, 0.4f}, {0.8f, 0.5f}, {1.f, 1.f}};
     for (int i = 0; i < 3; ++i)
         if (mHudLayers[i])
-        {
-            const sf::Vector2f at =
-                mLayoutOffset + sf::Vector2f(parallax[i].x * mShakeOffset.x, parallax[i].y * mShakeOffset.y);
-            mHudLayers[i]->setPosition(onPixels ? SparseSprite::OnWholePixels(at) : at);
-        }
+            mHudLayers[i]->setPosition(HudLayerAt(i, mShakeOffset));
     if (mHudLayers[0])
         mHudTiles[0].Draw(window, *mHudLayers[0]);
     if (mMascot)
@@ -175,9 +170,24 @@ TextParams GameMain::HudTextParams(unsigned int size, const sf::Vector2f& at, co
     return p;
 }
 
+namespace
+{
+// How far each HUD layer follows the shake, back to front; the captions stand on the middle one.
+const sf::Vector2f kHudParallax[3] = {{0.3f, 0.4f}, {0.8f, 0.5f}, {1.f, 1.f}};
+constexpr int kCaptionLayer = 1;
+} // namespace
+
+sf::Vector2f GameMain::HudLayerAt(int layer, const sf::Vector2f& shake) const
+{
+    const sf::Vector2f& share = kHudParallax[layer];
+    const sf::Vector2f at = mLayoutOffset + sf::Vector2f(share.x * shake.x, share.y * shake.y);
+    return mCore->mSoftwareRenderer ? SparseSprite::OnWholePixels(at) : at;
+}
+
 sf::Vector2f GameMain::HudTextShift() const
 {
-    return sf::Vector2f(0.8f * mShakeOffset.x, 0.5f * mShakeOffset.y);
+    const sf::Vector2f& share = kHudParallax[kCaptionLayer];
+    return sf::Vector2f(share.x * mShakeOffset.x, share.y * mShakeOffset.y);
 }
 
 void GameMain::DrawHudText(const sf::Font& font, const std::string& caption, unsigned int size,
@@ -240,8 +250,8 @@ void GameMain::DrawHudTexts()
         }
         return;
     }
-    const sf::Vector2f rest = SparseSprite::OnWholePixels(mLayoutOffset);
-    const sf::Vector2f moved = SparseSprite::OnWholePixels(mLayoutOffset + HudTextShift()) - rest;
+    // Under a software renderer the panels' layer moves by whole pixels (see Draw).
+    const sf::Vector2f moved = HudLayerAt(kCaptionLayer, mShakeOffset) - HudLayerAt(kCaptionLayer, {});
     mCaptionCache.Draw(mCore->mWindow, sf::Vector2i(static_cast<int>(moved.x), static_cast<int>(moved.y)));
 }
 

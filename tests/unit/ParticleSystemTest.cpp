@@ -64,6 +64,13 @@ struct RecordingSystem : ParticleSystem
     PlainParticle* Add(const sf::Vector2f& at = {0.f, 0.f}) { return Create<PlainParticle>(0, at, 0.0, 0.0); }
 };
 
+// One that draws the common way, or the backgrounds' glow way.
+struct DrawingSystem : RecordingSystem
+{
+    bool glow = false;
+    void Draw() override { glow ? DrawGlow() : DrawDefault(); }
+};
+
 } // namespace
 
 TEST(ParticleRandom, EqualBoundsDrawNothingAndReversedBoundsDrawFromTheSameRange)
@@ -377,10 +384,7 @@ TEST(ParticleSystem, DrawIntoDrawsIntoTheGivenTargetOnlyForThatCall)
     // A backdrop composing its layers in a texture has its particles drawn there; afterwards
     // the system draws where it always did (here: nowhere, it has no window), never again into
     // a texture that may be gone by then.
-    struct Drawn : RecordingSystem
-    {
-        void Draw() override { DrawDefault(); }
-    } system;
+    DrawingSystem system;
     sf::Image white;
     white.create(4, 4, sf::Color::White);
     sf::Texture texture;
@@ -404,10 +408,8 @@ TEST(ParticleSystem, BatchedDrawingGivesWhatDrawingEachSpriteGives)
     // Turned, scaled, tinted sprites of two textures, blended normally and additively in an
     // order where normal blending must stay in order; then the glow drawing (each again at a
     // third of its size), all additive, which may group by texture.
-    struct Drawn : RecordingSystem
+    struct Drawn : DrawingSystem
     {
-        bool glow = false;
-        void Draw() override { glow ? DrawGlow() : DrawDefault(); }
         PlainParticle* AddOn(size_t texture, const sf::Vector2f& at)
         {
             return Create<PlainParticle>(texture, at, 0.0, 0.0);
@@ -465,10 +467,8 @@ TEST(ParticleSystem, BatchedDrawingGivesWhatDrawingEachSpriteGives)
 
 TEST(ParticleSystem, DrawnUprightAParticleShowsUnturnedAndKeepsItsRotation)
 {
-    struct Drawn : RecordingSystem
-    {
-        void Draw() override { DrawGlow(); }
-    } system;
+    DrawingSystem system;
+    system.glow = true;
     // A picture that shows its turn: an opaque bar across a transparent square.
     sf::Image bar;
     bar.create(16, 16, sf::Color::Transparent);
