@@ -21,12 +21,14 @@ void BGArcadeSystem::LoadContent()
     static const char* const kTextures[][2] = {
         {"bg_ar_particle", "bg_ar_particle.png"},
     };
-    // The sparks are round dots: turned, they look the same (see mDrawUpright).
-    mDrawUpright = mCore && mCore->mSoftwareRenderer;
     mTextures.clear();
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
             mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset.get());
+    // The sparks are round dots: turned, they look the same (see mUprightTextures).
+    mUprightTextures.clear();
+    if (mCore && mCore->mSoftwareRenderer)
+        mUprightTextures = mTextures;
 }
 
 void BGArcadeSystem::Draw()

@@ -27,6 +27,11 @@ void BGBlueSystem::LoadContent()
     if (mCore && mCore->GetAssetManager())
         for (const auto& t : kTextures)
             mTextures.push_back(mCore->GetAssetManager()->LoadTexture(t[0], t[1], true)->mAsset.get());
+    // The first two motes are round: turned, they look the same (see mUprightTextures). The
+    // hexagon keeps its turn.
+    mUprightTextures.clear();
+    if (mCore && mCore->mSoftwareRenderer && mTextures.size() == 3)
+        mUprightTextures = {mTextures[0], mTextures[1]};
     mSpawnPoints = {{384, 87},  {694, 130}, {1031, 166}, {937, 574}, {1041, 748}, {756, 726},
                     {504, 856}, {164, 843}, {525, 523},  {570, 519}, {622, 528},  {659, 559}};
 }

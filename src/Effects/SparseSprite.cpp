@@ -238,6 +238,26 @@ bool SparseSprite::CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) con
     return true;
 }
 
+void SparseSprite::DrawCovering(sf::RenderTarget& target, const sf::Sprite& sprite) const
+{
+    if (!sprite.getTexture())
+        return;
+    // The mapping from the target to the texture is affine, so the texture coordinates the
+    // renderer interpolates between the corners are the sprite's own at every pixel; all of
+    // them lie a texel inside the picture (CoversTarget), where the sprite's edges play no part.
+    const sf::Vector2f size(target.getSize());
+    const sf::Transform& local = sprite.getInverseTransform();
+    const sf::IntRect rect = sprite.getTextureRect();
+    const sf::Vector2f origin(static_cast<float>(rect.left), static_cast<float>(rect.top));
+    sf::VertexArray quad(sf::Triangles, 6);
+    const auto corners = LinearPath::Corners(0.f, 0.f, size.x, size.y);
+    for (size_t i = 0; i < corners.size(); ++i)
+        quad[i] = sf::Vertex(corners[i], sprite.getColor(), origin + local.transformPoint(corners[i]));
+    sf::RenderStates states(sf::BlendNone);
+    states.texture = sprite.getTexture();
+    DrawSharpIf(TexelAligned(sprite.getTransform()), target, quad, states.texture, states, sprite.getColor());
+}
+
 bool SparseSprite::TexelAligned(const sf::Transform& transform)
 {
     // A pure whole-pixel shift: every pixel centre lands on a texel centre.

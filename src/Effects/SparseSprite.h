@@ -67,6 +67,12 @@ public:
     // Opaque, and drawn as `sprite` it covers every pixel of a target of `size`: whatever the
     // target held before is painted over.
     bool CoversTarget(const sf::Sprite& sprite, sf::Vector2u size) const;
+    // Draws `sprite`, which covers `target` (CoversTarget), without blending as the target's own
+    // rectangle, its corners reading the texels the sprite puts there: the pixels Draw gives.
+    // Turned, the picture is then one upright rectangle, which keeps the software renderer's
+    // tiles of the frame on its fast path for the layers drawn over it, where its turned tiles
+    // would take them off (see LinearPath).
+    void DrawCovering(sf::RenderTarget& target, const sf::Sprite& sprite) const;
     // The texture holds the picture with its colours multiplied by alpha (TextureStorage's
     // PremultipliedTiles). Draw and DrawTiles then take the colour and the blend mode they are
     // given as meant for the picture as painted: the colour is multiplied by its alpha as well,

@@ -42,6 +42,52 @@ void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, 
     mItems.push_back(item);
 }
 
+void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transform,
+                           const sf::BlendMode& blend, float key)
+{
+    const sf::IntRect rect = sprite.getTextureRect();
+    const float w = static_cast<float>(std::abs(rect.width)), h = static_cast<float>(std::abs(rect.height));
+    if (w <= 0.f || h <= 0.f)
+        return;
+    const float u0 = static_cast<float>(rect.left), v0 = static_cast<float>(rect.top);
+    const float du = static_cast<float>(rect.width) / w, dv = static_cast<float>(rect.height) / h;
+    const sf::Color colour = sprite.getColor();
+    const sf::FloatRect box = transform.transformRect(sf::FloatRect(0.f, 0.f, w, h));
+    const sf::Transform back = transform.getInverse();
+    Item item{sprite.getTexture(), blend, key, box, {}};
+    // The corners in the order Add gives an upright sprite's: left-top, left-bottom, right-top,
+    // right-bottom. The mapping is affine, so the texture coordinates the renderer interpolates
+    // between them are the sprite's own at every pixel.
+    const sf::Vector2f corners[4] = {{box.left, box.top},
+                                     {box.left, box.top + box.height},
+                                     {box.left + box.width, box.top},
+                                     {box.left + box.width, box.top + box.height}};
+    for (int k = 0; k < 4; ++k)
+    {
+        const sf::Vector2f local = back.transformPoint(corners[k]);
+        item.corners[k] = sf::Vertex(corners[k], colour, {u0 + local.x * du, v0 + local.y * dv});
+    }
+    mItems.push_back(item);
+}
+
+bool SpriteBatch::ClearAtEdges(const sf::Texture& texture)
+{
+    const sf::Vector2u size = texture.getSize();
+    if (size.x == 0 || size.y == 0)
+        return false;
+    const sf::Image image = texture.copyToImage();
+    const sf::Uint8* px = image.getPixelsPtr();
+    const auto alpha = [&](unsigned int x, unsigned int y)
+    { return px[(static_cast<std::size_t>(y) * size.x + x) * 4 + 3]; };
+    for (unsigned int x = 0; x < size.x; ++x)
+        if (alpha(x, 0) != 0 || alpha(x, size.y - 1) != 0)
+            return false;
+    for (unsigned int y = 0; y < size.y; ++y)
+        if (alpha(0, y) != 0 || alpha(size.x - 1, y) != 0)
+            return false;
+    return true;
+}
+
 void SpriteBatch::ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share)
 {
     if (mItems.empty())

@@ -25,6 +25,19 @@ public:
     {
         Add(sprite, sprite.getTransform(), blend, key);
     }
+    // Queues a turned sprite as the upright rectangle around it, each corner reading the texel
+    // the sprite's own mapping puts there, so that inside the sprite every pixel gets what
+    // drawing the sprite gives. Only for a sprite showing its whole texture, whose outermost
+    // texels are transparent (ClearAtEdges), under a blend that leaves the target as it was
+    // where a texel is transparent (BlendAlpha, BlendAdd): beyond the sprite's edges the texture
+    // is read clamped to those texels, so the rectangle's corners add nothing. A software
+    // renderer's fast path takes an upright rectangle and keeps the tiles of the frame it falls
+    // in; a turned one takes them off that path, every layer in them with it (see LinearPath).
+    void AddBoxed(const sf::Sprite& sprite, const sf::Transform& transform, const sf::BlendMode& blend,
+                  float key = 0.f);
+    // True when every texel of the texture's outermost rows and columns is fully transparent
+    // (reads the texture back: call once per picture).
+    static bool ClearAtEdges(const sf::Texture& texture);
     // Scales the alpha of the last queued sprite at each of its corners by `share(corner)`
     // (the corner's place on the target), for light that something drawn later would dim.
     void ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share);

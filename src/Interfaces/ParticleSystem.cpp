@@ -1,6 +1,7 @@
 #include "Interfaces/ParticleSystem.h"
 
 #include "Classes/Core.h"
+#include "Effects/LinearPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,36 @@ void ParticleSystem::DrawGlow()
     DrawParticles(true);
 }
 
+bool ParticleSystem::DrawnUpright(const sf::Sprite& sprite) const
+{
+    return std::find(mUprightTextures.begin(), mUprightTextures.end(), sprite.getTexture()) !=
+           mUprightTextures.end();
+}
+
+bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend)
+{
+    if (!LinearPath::Enabled() || std::fmod(sprite.getRotation(), 90.f) == 0.f ||
+        (blend != sf::BlendAlpha && blend != sf::BlendAdd))
+        return false;
+    const sf::Texture* texture = sprite.getTexture();
+    if (!texture || texture->isRepeated())
+        return false;
+    const sf::Vector2u size = texture->getSize();
+    if (sprite.getTextureRect() != sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)))
+        return false;
+    if (mEdgesOf != mTextures)
+    {
+        mEdgesOf = mTextures;
+        mClearEdges.clear();
+        for (const sf::Texture* t : mTextures)
+            mClearEdges.push_back(t && SpriteBatch::ClearAtEdges(*t));
+    }
+    for (std::size_t i = 0; i < mEdgesOf.size(); ++i)
+        if (mEdgesOf[i] == texture)
+            return mClearEdges[i];
+    return false;
+}
+
 void ParticleSystem::DrawParticles(bool glow)
 {
     sf::RenderTarget* target = mDrawTarget ? mDrawTarget : mWindow;
@@ -169,23 +200,30 @@ void ParticleSystem::DrawParticles(bool glow)
     {
         if (!Shows(*p->mSprite))
             continue;
-        if (mDrawUpright)
+        const bool drawnUpright = DrawnUpright(*p->mSprite);
+        if (drawnUpright)
         {
             upright = *p->mSprite;
             upright.setRotation(0.f);
         }
-        const sf::Sprite& sprite = mDrawUpright ? upright : *p->mSprite;
-        mBatch.Add(sprite, p->mBlendMode);
-        if (mLightAt)
-            mBatch.ScaleLastAlpha(mLightAt);
+        const sf::Sprite& sprite = drawnUpright ? upright : *p->mSprite;
+        const bool boxed = !drawnUpright && DrawnBoxed(sprite, p->mBlendMode);
+        const auto add = [&](const sf::Transform& transform)
+        {
+            if (boxed)
+                mBatch.AddBoxed(sprite, transform, p->mBlendMode);
+            else
+                mBatch.Add(sprite, transform, p->mBlendMode);
+            if (mLightAt)
+                mBatch.ScaleLastAlpha(mLightAt);
+        };
+        add(sprite.getTransform());
         if (glow)
         {
             // Again at a third of its size, about the same origin.
             sf::Sprite small(sprite);
             small.setScale(sprite.getScale() / 3.f);
-            mBatch.Add(sprite, small.getTransform(), p->mBlendMode);
-            if (mLightAt)
-                mBatch.ScaleLastAlpha(mLightAt);
+            add(small.getTransform());
         }
     }
     mBatch.Draw(*target);

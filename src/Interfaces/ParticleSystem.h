@@ -74,11 +74,13 @@ public:
     // Keeps only every n-th particle created (reduced motion sets 4: a quarter of each burst).
     // The count runs on across bursts, so small bursts thin out evenly too.
     int32_t mKeepOneIn = 1;
-    // Draws every particle upright, whatever its rotation: for a system whose pictures look the
-    // same turned (round sparks) under a software renderer, whose fast path takes only upright
-    // rectangles (a turned one takes its 64 x 64 tiles of the frame off that path, see
-    // LinearPath). The particles keep their rotation; only the drawing leaves it out.
-    bool mDrawUpright = false;
+    // Particles on these textures are drawn upright, whatever their rotation: for pictures that
+    // look the same turned (round sparks and motes) under a software renderer, whose fast path
+    // takes only upright rectangles (a turned one takes its 64 x 64 tiles of the frame off that
+    // path, see LinearPath). The particles keep their rotation; only the drawing leaves it out.
+    // Other turned particles are drawn as the upright rectangles around them where their
+    // pictures allow it (see DrawnBoxed).
+    std::vector<const sf::Texture*> mUprightTextures;
 
 protected:
     // The common automatic emission: Spawn(elapsed / interval) once the interval has passed,
@@ -116,7 +118,18 @@ private:
     {
         return sprite.getScale().x > 0.f && sprite.getColor().a > 0;
     }
+    bool DrawnUpright(const sf::Sprite& sprite) const;
+    // Whether a turned particle is drawn as the upright rectangle around it
+    // (SpriteBatch::AddBoxed): under a software renderer, on a texture of this system whose
+    // edges are transparent, shown whole and not repeated, with a blend that adds nothing
+    // there. A particle dimmed at its corners (mLightAt) is dimmed at the rectangle's corners
+    // then: the same share of light, sampled a few pixels further out.
+    bool DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend);
     SpriteBatch mBatch;
+    // Which of mTextures have transparent edges, for the textures in mEdgesOf (found out
+    // again when the system's textures change).
+    std::vector<const sf::Texture*> mEdgesOf;
+    std::vector<bool> mClearEdges;
     sf::Clock mClock;
     uint32_t mCreated = 0;
 };

@@ -168,7 +168,14 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
     const float speed = std::max({6.25f, reach * 3.1416f / 180.f / 6.f, 14.f * 0.4f / 1.5f});
     const auto back = [this](sf::RenderTarget& target)
     {
-        for (size_t i = 0; i <= 4; ++i)
+        // Under a software renderer the turned back layer, which covers the window, is drawn as
+        // the window's own rectangle: the same pixels, and the layers over it keep the
+        // renderer's fast path (see SparseSprite::DrawCovering).
+        if (mCore->mSoftwareRenderer && mTiles[0].CoversTarget(*mLayers[0], target.getSize()))
+            mTiles[0].DrawCovering(target, *mLayers[0]);
+        else
+            DrawLayer(target, 0);
+        for (size_t i = 1; i <= 4; ++i)
             DrawLayer(target, i);
         DrawLayer(target, 7, sf::RenderStates(sf::BlendAdd));
         DrawLayer(target, 5);

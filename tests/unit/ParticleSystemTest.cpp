@@ -9,6 +9,7 @@
 #include "Effects/BGArcadeSystem.h"
 #include "Effects/BGBlueSpark.h"
 #include "Effects/BGBlueSystem.h"
+#include "Effects/LinearPath.h"
 #include "ParticleTestSupport.h"
 #include "TestSupport.h"
 
@@ -487,7 +488,8 @@ TEST(ParticleSystem, DrawnUprightAParticleShowsUnturnedAndKeepsItsRotation)
     const auto render = [&](float rotation, bool upright)
     {
         p->mSprite->setRotation(rotation);
-        system.mDrawUpright = upright;
+        system.mUprightTextures =
+            upright ? std::vector<const sf::Texture*>{&texture} : std::vector<const sf::Texture*>{};
         sf::RenderTexture target;
         EXPECT_TRUE(target.create(60, 40));
         target.clear(sf::Color(20, 20, 40));
@@ -501,43 +503,125 @@ TEST(ParticleSystem, DrawnUprightAParticleShowsUnturnedAndKeepsItsRotation)
     EXPECT_EQ(p->mSprite->getRotation(), 70.f);
 }
 
-TEST(BGArcadeSystem, TheShippedSparkLooksTheSameTurned)
+TEST(ParticleSystem, TurnedParticlesDrawnAsUprightRectanglesOnlyWhereTheirPicturesAllowIt)
 {
-    // The backdrop draws its sparks upright under a software renderer: that holds only while
-    // the spark is a round dot. Turned at any angle and scale it must stay within a few levels
-    // of the same dot upright (bilinear filtering of a round dot turned rounds a little
-    // differently), both drawings of the glow together.
-    PakReader pack;
-    ASSERT_TRUE(pack.Open(test::BuiltDataDir() + "/textures.kpk"));
-    ASSERT_TRUE(pack.OpenEntry("bg_ar_particle.png"));
-    sf::Image picture;
-    ASSERT_TRUE(DecodeImage(pack, picture));
-    sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(picture));
-    texture.setSmooth(true);
-    const auto render = [&](float rotation, float scale, const sf::Vector2f& at)
+    // Under a software renderer a turned particle whose picture has transparent edges is drawn
+    // as the upright rectangle around it; one whose picture reaches its edge must stay turned
+    // (the rectangle's corners would smear that edge). Either way the frame is what drawing
+    // each sprite gives.
+    struct Drawn : DrawingSystem
+    {
+        PlainParticle* AddOn(size_t texture, const sf::Vector2f& at)
+        {
+            return Create<PlainParticle>(texture, at, 0.0, 0.0);
+        }
+    } system;
+    system.glow = true;
+    const auto picture = [](bool edge)
+    {
+        sf::Image image;
+        image.create(12, 10, sf::Color::Transparent);
+        for (unsigned int x = 1; x < 11; ++x)
+            for (unsigned int y = 1; y < 9; ++y)
+                image.setPixel(
+                    x, y, x == 1 || y == 8 ? sf::Color(250, 240, 60, 255) : sf::Color(40, 120, 230, 160));
+        if (edge)
+            for (unsigned int y = 0; y < 10; ++y)
+                image.setPixel(0, y, sf::Color(250, 240, 60, 255));
+        return image;
+    };
+    sf::Texture clear, edged;
+    ASSERT_TRUE(clear.loadFromImage(picture(false)));
+    ASSERT_TRUE(edged.loadFromImage(picture(true)));
+    clear.setSmooth(true);
+    edged.setSmooth(true);
+    system.mTextures = {&clear, &edged};
+    for (int i = 0; i < 6; ++i)
+    {
+        PlainParticle* p =
+            system.AddOn(static_cast<size_t>(i % 2), {14.f + 17.3f * i, 18.f + 4.1f * (i % 3)});
+        ASSERT_NE(p, nullptr);
+        p->mSprite->setOrigin(6.f, 5.f);
+        p->mSprite->setRotation(23.f + 41.f * i);
+        p->mSprite->setScale(1.2f + 0.2f * i, 1.4f);
+        p->mBlendMode = i % 3 ? sf::BlendAdd : sf::BlendAlpha;
+    }
+    const auto render = [&](bool system_)
     {
         sf::RenderTexture target;
-        EXPECT_TRUE(target.create(48, 48));
-        target.clear(sf::Color(40, 30, 110));
-        sf::Sprite spark(texture);
-        spark.setOrigin(12.f, 12.f);
-        spark.setPosition(at);
-        spark.setRotation(rotation);
-        spark.setColor(sf::Color(255, 255, 255, 235));
-        for (const float share : {1.f, 1.f / 3.f})
-        {
-            spark.setScale(scale * share, scale * share);
-            target.draw(spark, sf::RenderStates(sf::BlendAdd));
-        }
+        EXPECT_TRUE(target.create(120, 40));
+        target.clear(sf::Color(50, 30, 80));
+        if (system_)
+            system.DrawInto(target);
+        else
+            for (const auto& p : system.mParticles)
+            {
+                sf::Sprite sprite(*p->mSprite);
+                target.draw(sprite, sf::RenderStates(p->mBlendMode));
+                sprite.setScale(sprite.getScale() / 3.f);
+                target.draw(sprite, sf::RenderStates(p->mBlendMode));
+            }
         target.display();
         return target.getTexture().copyToImage();
     };
-    for (const float scale : {0.8f, 1.4f})
-        for (const float rotation : {37.f, 90.f, 145.f, -120.f})
+    const sf::Image turned = render(false);
+    LinearPath::Enable(true);
+    const sf::Image drawn = render(true);
+    LinearPath::Enable(false);
+    EXPECT_LE(test::LargestDifference(drawn, turned), 1);
+}
+
+TEST(ParticleSystem, TheShippedRoundSparksAndMotesLookTheSameTurned)
+{
+    // The backdrops draw their round sparks and motes upright under a software renderer: that
+    // holds only while the pictures are round. Turned at any angle and scale each must stay
+    // within a few levels of itself upright (bilinear filtering of a round dot turned rounds a
+    // little differently), both drawings of the glow together; the small mote's thin ring
+    // rounds by up to 10 levels along its edge. The menu's third mote, a hexagon, keeps its
+    // turn (in this test it fails by up to 148 levels).
+    struct Picture
+    {
+        const char* file;
+        int within;
+    };
+    const Picture pictures[] = {
+        {"bg_ar_particle.png", 6}, {"bg_me_particle1.png", 6}, {"bg_me_particle2.png", 10}};
+    PakReader pack;
+    ASSERT_TRUE(pack.Open(test::BuiltDataDir() + "/textures.kpk"));
+    for (const Picture& shipped : pictures)
+    {
+        ASSERT_TRUE(pack.OpenEntry(shipped.file));
+        sf::Image picture;
+        ASSERT_TRUE(DecodeImage(pack, picture));
+        sf::Texture texture;
+        ASSERT_TRUE(texture.loadFromImage(picture));
+        texture.setSmooth(true);
+        const sf::Vector2f middle(texture.getSize() / 2u);
+        const auto render = [&](float rotation, float scale, const sf::Vector2f& at)
         {
-            const sf::Vector2f at(23.3f, 24.6f);
-            EXPECT_LE(test::LargestDifference(render(rotation, scale, at), render(0.f, scale, at)), 6)
-                << "turned " << rotation << " at scale " << scale;
-        }
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(96, 96));
+            target.clear(sf::Color(40, 30, 110));
+            sf::Sprite spark(texture);
+            spark.setOrigin(middle);
+            spark.setPosition(at);
+            spark.setRotation(rotation);
+            spark.setColor(sf::Color(255, 255, 255, 235));
+            for (const float share : {1.f, 1.f / 3.f})
+            {
+                spark.setScale(scale * share, scale * share);
+                target.draw(spark, sf::RenderStates(sf::BlendAdd));
+            }
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        for (const float scale : {0.6f, 1.4f})
+            for (const float rotation : {37.f, 90.f, 145.f, -120.f})
+            {
+                const sf::Vector2f at(47.3f, 48.6f);
+                EXPECT_LE(test::LargestDifference(render(rotation, scale, at), render(0.f, scale, at)),
+                          shipped.within)
+                    << shipped.file << " turned " << rotation << " at scale " << scale;
+            }
+    }
 }

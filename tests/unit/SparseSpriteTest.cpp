@@ -388,3 +388,42 @@ TEST(SparseSprite, SaysWhenAnOpaquePictureCoversTheWholeTarget)
     seeThrough.Build(texture);
     EXPECT_FALSE(seeThrough.CoversTarget(sf::Sprite(texture), {320, 260}));
 }
+
+TEST(SparseSprite, ACoveringPictureDrawnAsTheTargetsRectangleGivesThePixelsItsTilesGive)
+{
+    // A patterned opaque picture (any misplaced read shows), turned and placed between pixels
+    // so that it covers the 320 x 260 target.
+    sf::Image picture;
+    picture.create(360, 300);
+    for (unsigned y = 0; y < 300; ++y)
+        for (unsigned x = 0; x < 360; ++x)
+            picture.setPixel(x, y,
+                             sf::Color(static_cast<sf::Uint8>(x * 7), static_cast<sf::Uint8>(y * 5),
+                                       static_cast<sf::Uint8>((x ^ y) * 3), 255));
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(picture));
+    texture.setSmooth(true);
+    SparseSprite tiles;
+    tiles.Build(texture);
+    int compared = 0;
+    for (const float rotation : {-4.5f, -1.25f, 0.f, 2.f, 5.5f})
+    {
+        sf::Sprite sprite(texture);
+        sprite.setOrigin(180.f, 150.f);
+        sprite.setPosition(160.4f, 129.7f);
+        sprite.setRotation(rotation);
+        if (!tiles.CoversTarget(sprite, {320, 260}))
+            continue;
+        ++compared;
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(320, 260));
+        target.clear(sf::Color(30, 60, 90));
+        tiles.DrawCovering(target, sprite);
+        target.display();
+        EXPECT_LE(test::LargestDifference(target.getTexture().copyToImage(),
+                                          Render(sprite, &tiles, sf::RenderStates())),
+                  1)
+            << "rotation " << rotation;
+    }
+    EXPECT_EQ(compared, 5);
+}

@@ -126,3 +126,105 @@ TEST(SpriteBatch, DrawsOfDifferentKeysGetTheirOwnSettings)
     // And the brightness did reach the pixels: the pulsing block is lighter than a resting one.
     EXPECT_GT(batched.getPixel(46, 14).g, batched.getPixel(6, 14).g);
 }
+
+namespace
+{
+// A picture whose outermost texels are transparent, with a bright ring just inside them (any
+// read of the wrong texels beyond the sprite shows) and an opaque edge when `edge` asks for it.
+sf::Image Ringed(bool edge)
+{
+    sf::Image image;
+    image.create(12, 10, sf::Color::Transparent);
+    for (unsigned int x = 1; x < 11; ++x)
+        for (unsigned int y = 1; y < 9; ++y)
+        {
+            const bool ring = x == 1 || x == 10 || y == 1 || y == 8;
+            image.setPixel(x, y, ring ? sf::Color(250, 240, 60, 255) : sf::Color(40, 120, 230, 150));
+        }
+    if (edge)
+        image.setPixel(0, 4, sf::Color(250, 240, 60, 255));
+    return image;
+}
+} // namespace
+
+TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(Ringed(false)));
+    texture.setSmooth(true);
+    struct Case
+    {
+        float rotation;
+        sf::Vector2f scale;
+        sf::Vector2f at;
+        sf::BlendMode blend;
+    };
+    const Case cases[] = {{30.f, {1.f, 1.f}, {20.f, 20.f}, sf::BlendAlpha},
+                          {-71.f, {2.3f, 1.4f}, {21.4f, 19.7f}, sf::BlendAdd},
+                          {135.f, {0.6f, 0.6f}, {18.25f, 22.5f}, sf::BlendAlpha},
+                          {200.f, {1.7f, -1.2f}, {20.5f, 20.5f}, sf::BlendAdd}};
+    for (const Case& c : cases)
+    {
+        sf::Sprite sprite(texture);
+        sprite.setOrigin(6.f, 5.f);
+        sprite.setPosition(c.at);
+        sprite.setRotation(c.rotation);
+        sprite.setScale(c.scale);
+        sprite.setColor(sf::Color(255, 220, 255, 210));
+        const auto render = [&](bool boxed)
+        {
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(40, 40));
+            target.clear(sf::Color(60, 30, 90));
+            if (boxed)
+            {
+                SpriteBatch batch;
+                batch.AddBoxed(sprite, sprite.getTransform(), c.blend);
+                batch.Draw(target);
+            }
+            else
+                target.draw(sprite, sf::RenderStates(c.blend));
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        const sf::Image turned = render(false);
+        EXPECT_LE(test::LargestDifference(render(true), turned), 1) << "turned " << c.rotation;
+    }
+    // The fixture shows the fault it guards against: with an opaque texel on the edge, the
+    // clamped reads beyond the sprite smear it over the rectangle's corners.
+    sf::Texture edged;
+    ASSERT_TRUE(edged.loadFromImage(Ringed(true)));
+    edged.setSmooth(true);
+    sf::Sprite sprite(edged);
+    sprite.setOrigin(6.f, 5.f);
+    sprite.setPosition(20.f, 20.f);
+    sprite.setRotation(40.f);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(40, 40));
+    target.clear(sf::Color(60, 30, 90));
+    target.draw(sprite);
+    target.display();
+    const sf::Image turned = target.getTexture().copyToImage();
+    target.clear(sf::Color(60, 30, 90));
+    SpriteBatch batch;
+    batch.AddBoxed(sprite, sprite.getTransform(), sf::BlendAlpha);
+    batch.Draw(target);
+    target.display();
+    EXPECT_GT(test::LargestDifference(target.getTexture().copyToImage(), turned), 100);
+}
+
+TEST(SpriteBatch, ClearAtEdgesAsksForEveryOutermostTexelToBeTransparent)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(Ringed(false)));
+    EXPECT_TRUE(SpriteBatch::ClearAtEdges(texture));
+    const sf::Vector2u edges[] = {{5, 0}, {11, 3}, {7, 9}, {0, 8}, {0, 0}};
+    for (const sf::Vector2u& at : edges)
+    {
+        sf::Image image = Ringed(false);
+        image.setPixel(at.x, at.y, sf::Color(0, 0, 0, 1));
+        ASSERT_TRUE(texture.loadFromImage(image));
+        EXPECT_FALSE(SpriteBatch::ClearAtEdges(texture)) << at.x << "," << at.y;
+    }
+    EXPECT_FALSE(SpriteBatch::ClearAtEdges(sf::Texture()));
+}
