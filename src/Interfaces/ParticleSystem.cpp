@@ -165,7 +165,17 @@ bool ParticleSystem::DrawnUpright(const sf::Sprite& sprite) const
            mUprightTextures.end();
 }
 
-bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend)
+void ParticleSystem::FindClearEdges()
+{
+    if (mEdgesOf == mTextures)
+        return;
+    mEdgesOf = mTextures;
+    mClearEdges.clear();
+    for (const sf::Texture* t : mTextures)
+        mClearEdges.push_back(t && SpriteBatch::ClearAtEdges(*t));
+}
+
+bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend) const
 {
     if (!LinearPath::Enabled() || std::fmod(sprite.getRotation(), 90.f) == 0.f ||
         (blend != sf::BlendAlpha && blend != sf::BlendAdd))
@@ -176,13 +186,6 @@ bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& b
     const sf::Vector2u size = texture->getSize();
     if (sprite.getTextureRect() != sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)))
         return false;
-    if (mEdgesOf != mTextures)
-    {
-        mEdgesOf = mTextures;
-        mClearEdges.clear();
-        for (const sf::Texture* t : mTextures)
-            mClearEdges.push_back(t && SpriteBatch::ClearAtEdges(*t));
-    }
     for (std::size_t i = 0; i < mEdgesOf.size(); ++i)
         if (mEdgesOf[i] == texture)
             return mClearEdges[i];
@@ -195,6 +198,9 @@ void ParticleSystem::DrawParticles(bool glow)
     if (!target)
         return;
     // Hundreds of small sprites as a few draws (see SpriteBatch).
+    // With particles to draw, the system's textures are decoded and can be read back.
+    if (LinearPath::Enabled() && !mParticles.empty())
+        FindClearEdges();
     sf::Sprite upright;
     for (const auto& p : mParticles)
     {

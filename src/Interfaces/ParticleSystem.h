@@ -124,10 +124,11 @@ private:
     // edges are transparent, shown whole and not repeated, with a blend that adds nothing
     // there. A particle dimmed at its corners (mLightAt) is dimmed at the rectangle's corners
     // then: the same share of light, sampled a few pixels further out.
-    bool DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend);
+    bool DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend) const;
+    // Finds out which of mTextures have transparent edges, once for each set of textures.
+    void FindClearEdges();
     SpriteBatch mBatch;
-    // Which of mTextures have transparent edges, for the textures in mEdgesOf (found out
-    // again when the system's textures change).
+    // Which of the textures in mEdgesOf (mTextures when last looked at) have transparent edges.
     std::vector<const sf::Texture*> mEdgesOf;
     std::vector<bool> mClearEdges;
     sf::Clock mClock;

@@ -517,22 +517,9 @@ TEST(ParticleSystem, TurnedParticlesDrawnAsUprightRectanglesOnlyWhereTheirPictur
         }
     } system;
     system.glow = true;
-    const auto picture = [](bool edge)
-    {
-        sf::Image image;
-        image.create(12, 10, sf::Color::Transparent);
-        for (unsigned int x = 1; x < 11; ++x)
-            for (unsigned int y = 1; y < 9; ++y)
-                image.setPixel(
-                    x, y, x == 1 || y == 8 ? sf::Color(250, 240, 60, 255) : sf::Color(40, 120, 230, 160));
-        if (edge)
-            for (unsigned int y = 0; y < 10; ++y)
-                image.setPixel(0, y, sf::Color(250, 240, 60, 255));
-        return image;
-    };
     sf::Texture clear, edged;
-    ASSERT_TRUE(clear.loadFromImage(picture(false)));
-    ASSERT_TRUE(edged.loadFromImage(picture(true)));
+    ASSERT_TRUE(clear.loadFromImage(test::RingedPicture(false)));
+    ASSERT_TRUE(edged.loadFromImage(test::RingedPicture(true)));
     clear.setSmooth(true);
     edged.setSmooth(true);
     system.mTextures = {&clear, &edged};

@@ -127,30 +127,10 @@ TEST(SpriteBatch, DrawsOfDifferentKeysGetTheirOwnSettings)
     EXPECT_GT(batched.getPixel(46, 14).g, batched.getPixel(6, 14).g);
 }
 
-namespace
-{
-// A picture whose outermost texels are transparent, with a bright ring just inside them (any
-// read of the wrong texels beyond the sprite shows) and an opaque edge when `edge` asks for it.
-sf::Image Ringed(bool edge)
-{
-    sf::Image image;
-    image.create(12, 10, sf::Color::Transparent);
-    for (unsigned int x = 1; x < 11; ++x)
-        for (unsigned int y = 1; y < 9; ++y)
-        {
-            const bool ring = x == 1 || x == 10 || y == 1 || y == 8;
-            image.setPixel(x, y, ring ? sf::Color(250, 240, 60, 255) : sf::Color(40, 120, 230, 150));
-        }
-    if (edge)
-        image.setPixel(0, 4, sf::Color(250, 240, 60, 255));
-    return image;
-}
-} // namespace
-
 TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
 {
     sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(Ringed(false)));
+    ASSERT_TRUE(texture.loadFromImage(test::RingedPicture(false)));
     texture.setSmooth(true);
     struct Case
     {
@@ -193,7 +173,7 @@ TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
     // The fixture shows the fault it guards against: with an opaque texel on the edge, the
     // clamped reads beyond the sprite smear it over the rectangle's corners.
     sf::Texture edged;
-    ASSERT_TRUE(edged.loadFromImage(Ringed(true)));
+    ASSERT_TRUE(edged.loadFromImage(test::RingedPicture(true)));
     edged.setSmooth(true);
     sf::Sprite sprite(edged);
     sprite.setOrigin(6.f, 5.f);
@@ -216,12 +196,12 @@ TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
 TEST(SpriteBatch, ClearAtEdgesAsksForEveryOutermostTexelToBeTransparent)
 {
     sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(Ringed(false)));
+    ASSERT_TRUE(texture.loadFromImage(test::RingedPicture(false)));
     EXPECT_TRUE(SpriteBatch::ClearAtEdges(texture));
     const sf::Vector2u edges[] = {{5, 0}, {11, 3}, {7, 9}, {0, 8}, {0, 0}};
     for (const sf::Vector2u& at : edges)
     {
-        sf::Image image = Ringed(false);
+        sf::Image image = test::RingedPicture(false);
         image.setPixel(at.x, at.y, sf::Color(0, 0, 0, 1));
         ASSERT_TRUE(texture.loadFromImage(image));
         EXPECT_FALSE(SpriteBatch::ClearAtEdges(texture)) << at.x << "," << at.y;

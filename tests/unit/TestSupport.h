@@ -83,6 +83,24 @@ inline sf::Image TranslucentPicture()
     return image;
 }
 
+// A 12 x 10 picture whose outermost texels are transparent, with a bright ring just inside
+// them (any read of the wrong texels beyond a sprite of it shows) and, when `edge` asks for it,
+// one opaque texel on its left edge.
+inline sf::Image RingedPicture(bool edge)
+{
+    sf::Image image;
+    image.create(12, 10, sf::Color::Transparent);
+    for (unsigned int x = 1; x < 11; ++x)
+        for (unsigned int y = 1; y < 9; ++y)
+        {
+            const bool ring = x == 1 || x == 10 || y == 1 || y == 8;
+            image.setPixel(x, y, ring ? sf::Color(250, 240, 60, 255) : sf::Color(40, 120, 230, 150));
+        }
+    if (edge)
+        image.setPixel(0, 4, sf::Color(250, 240, 60, 255));
+    return image;
+}
+
 inline int DifferingPixels(const sf::Image& a, const sf::Image& b)
 {
     if (a.getSize() != b.getSize())
