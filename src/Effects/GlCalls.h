@@ -30,6 +30,8 @@ struct GlCalls
     using GetIntegerFn = void (*)(unsigned int, int*);
     using TexImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int,
                                 const void*);
+    using TexSubImageFn = void (*)(unsigned int, int, int, int, int, int, unsigned int, unsigned int,
+                                   const void*);
     using ColorMaskFn = void (*)(unsigned char, unsigned char, unsigned char, unsigned char);
     using CopyTexSubImageFn = void (*)(unsigned int, int, int, int, int, int, int, int);
     using FramebuffersFn = void (*)(int, unsigned int*);
@@ -43,6 +45,7 @@ struct GlCalls
     BindFn bindTexture = nullptr;
     GetIntegerFn getInteger = nullptr;
     TexImageFn texImage = nullptr;
+    TexSubImageFn texSubImage = nullptr;
     ColorMaskFn colorMask = nullptr;
     CopyTexSubImageFn copyTexSubImage = nullptr;
     // Framebuffer objects and their blit (OpenGL 3.0, or the EXT extensions before it).
@@ -77,6 +80,7 @@ private:
         c.bindTexture = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindTexture"));
         c.getInteger = reinterpret_cast<GetIntegerFn>(sf::Context::getFunction("glGetIntegerv"));
         c.texImage = reinterpret_cast<TexImageFn>(sf::Context::getFunction("glTexImage2D"));
+        c.texSubImage = reinterpret_cast<TexSubImageFn>(sf::Context::getFunction("glTexSubImage2D"));
         c.colorMask = reinterpret_cast<ColorMaskFn>(sf::Context::getFunction("glColorMask"));
         c.copyTexSubImage =
             reinterpret_cast<CopyTexSubImageFn>(sf::Context::getFunction("glCopyTexSubImage2D"));

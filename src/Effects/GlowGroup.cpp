@@ -1,10 +1,17 @@
 #include "Effects/GlowGroup.h"
 
+#include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
 #include "Effects/SparseSprite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,7 +125,7 @@ void main()
 
 // The colour of a picture that is light of one colour: the colour most of its visible texels
 // have, when every visible texel is within one level of it; false otherwise.
-bool SingleColour(const sf::Image& picture, sf::Glsl::Vec3& colour)
+bool SingleColour(const sf::Image& picture, sf::Color& colour)
 {
     const sf::Uint8* px = picture.getPixelsPtr();
     const std::size_t count = static_cast<std::size_t>(picture.getSize().x) * picture.getSize().y;
@@ -156,9 +163,71 @@ bool SingleColour(const sf::Image& picture, sf::Glsl::Vec3& colour)
         for (int shift : {16, 8, 0})
             if (std::abs(channel(entry.first, shift) - channel(most->first, shift)) > 1)
                 return false;
-    colour = sf::Glsl::Vec3(channel(most->first, 16) / 255.f, channel(most->first, 8) / 255.f,
-                            channel(most->first, 0) / 255.f);
+    colour = sf::Color(static_cast<sf::Uint8>(channel(most->first, 16)),
+                       static_cast<sf::Uint8>(channel(most->first, 8)),
+                       static_cast<sf::Uint8>(channel(most->first, 0)));
     return true;
+}
+
+// One glow's light along a row: each sum gains the strength times the glow's colour in levels
+// (times its alpha), scaled so that a sum is in levels. Four pixels at a time where SSE2 is
+// there (every x86-64 processor has it).
+void AddStrengths(float* red, float* green, float* blue, const std::uint8_t* strengths, int count, float r,
+                  float g, float b)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 wr = _mm_set1_ps(r), wg = _mm_set1_ps(g), wb = _mm_set1_ps(b);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4)
+    {
+        int four = 0;
+        std::memcpy(&four, strengths + i, 4);
+        const __m128i bytes = _mm_cvtsi32_si128(four);
+        const __m128 m = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+        _mm_storeu_ps(red + i, _mm_add_ps(_mm_loadu_ps(red + i), _mm_mul_ps(m, wr)));
+        _mm_storeu_ps(green + i, _mm_add_ps(_mm_loadu_ps(green + i), _mm_mul_ps(m, wg)));
+        _mm_storeu_ps(blue + i, _mm_add_ps(_mm_loadu_ps(blue + i), _mm_mul_ps(m, wb)));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const float m = strengths[i];
+        red[i] += m * r;
+        green[i] += m * g;
+        blue[i] += m * b;
+    }
+}
+
+// A row of sums as opaque texels, each channel rounded to the nearest level and held at 255
+// (the target's rounding of the shader's output); `bgra` puts blue first.
+void PackRow(std::uint8_t* out, const float* red, const float* green, const float* blue, std::size_t count,
+             bool bgra)
+{
+    const float* first = bgra ? blue : red;
+    const float* third = bgra ? red : blue;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 half = _mm_set1_ps(0.5f), most = _mm_set1_ps(255.f);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const auto levels = [&](const float* from)
+    { return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_loadu_ps(from), half), most)); };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i texels =
+            _mm_or_si128(_mm_or_si128(levels(first + i), _mm_slli_epi32(levels(green + i), 8)),
+                         _mm_or_si128(_mm_slli_epi32(levels(third + i), 16), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), texels);
+    }
+#endif
+    const auto level = [](float sum) { return static_cast<std::uint8_t>(std::min(sum + 0.5f, 255.f)); };
+    for (; i < count; ++i)
+    {
+        out[i * 4] = level(first[i]);
+        out[i * 4 + 1] = level(green[i]);
+        out[i * 4 + 2] = level(third[i]);
+        out[i * 4 + 3] = 255;
+    }
 }
 } // namespace
 
@@ -180,33 +249,62 @@ bool GlowGroup::KeepAsMasks(const std::array<const sf::Image*, kGlows>& pictures
     if (!Init() || !pictures[0])
         return false;
     const sf::Vector2u size = pictures[0]->getSize();
-    std::array<sf::Glsl::Vec3, kGlows> colours{};
+    std::array<sf::Color, kGlows> colours{};
     for (int k = 0; k < kGlows; ++k)
         if (!pictures[k] || pictures[k]->getSize() != size || size.x == 0 || size.y == 0 ||
             !SingleColour(*pictures[k], colours[k]))
             return false;
     const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
-    std::vector<sf::Uint8> four(count * 4), fifth(count * 4, 0);
+    mStrengths.assign(count * kGlows, 0);
     for (int k = 0; k < kGlows; ++k)
     {
         const sf::Uint8* px = pictures[k]->getPixelsPtr();
+        std::uint8_t* plane = mStrengths.data() + count * static_cast<std::size_t>(k);
+        for (std::size_t i = 0; i < count; ++i)
+            plane[i] = px[i * 4 + 3];
+        mColours[k] = sf::Glsl::Vec3(colours[k].r / 255.f, colours[k].g / 255.f, colours[k].b / 255.f);
+        mLevels[k] = {colours[k].r, colours[k].g, colours[k].b};
+    }
+    mMaskSize = size;
+    mMasked = true;
+    // Composed on the CPU, the masks become textures only when a draw needs the shader.
+    if (!mOnCpu && !UploadMasks())
+    {
+        ReleaseMasks();
+        return false;
+    }
+    return true;
+}
+
+bool GlowGroup::UploadMasks()
+{
+    if (mMasks[0].getSize() == mMaskSize)
+        return true;
+    const std::size_t count = static_cast<std::size_t>(mMaskSize.x) * mMaskSize.y;
+    if (count == 0 || mStrengths.size() != count * kGlows)
+        return false;
+    std::vector<sf::Uint8> four(count * 4), fifth(count * 4, 0);
+    for (int k = 0; k < kGlows; ++k)
+    {
+        const std::uint8_t* plane = mStrengths.data() + count * static_cast<std::size_t>(k);
         std::vector<sf::Uint8>& into = k < 4 ? four : fifth;
         const int channel = k < 4 ? k : 0;
         for (std::size_t i = 0; i < count; ++i)
-            into[i * 4 + channel] = px[i * 4 + 3];
+            into[i * 4 + channel] = plane[i];
     }
     for (int i = 0; i < 2; ++i)
     {
-        if (!mMasks[i].create(size.x, size.y))
+        if (!mMasks[i].create(mMaskSize.x, mMaskSize.y))
         {
-            ReleaseMasks();
+            mMasks = {};
             return false;
         }
         mMasks[i].update(i == 0 ? four.data() : fifth.data());
         mMasks[i].setSmooth(true);
     }
-    mColours = colours;
-    mMasked = true;
+    // Only the CPU needs them in memory.
+    if (!mOnCpu)
+        std::vector<std::uint8_t>().swap(mStrengths);
     return true;
 }
 
@@ -214,6 +312,11 @@ void GlowGroup::ReleaseMasks()
 {
     for (sf::Texture& mask : mMasks)
         mask = sf::Texture();
+    std::vector<std::uint8_t>().swap(mStrengths);
+    mLight = sf::Texture();
+    std::vector<std::uint8_t>().swap(mLightPixels);
+    std::vector<float>().swap(mSums);
+    mMaskSize = sf::Vector2u();
     mMasked = false;
 }
 
@@ -309,7 +412,7 @@ bool GlowGroup::CoverLit(const sf::RenderTarget& target, const std::array<sf::Fl
 
 void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows)
 {
-    const sf::Vector2f size(mMasks[0].getSize());
+    const sf::Vector2f size(mMaskSize);
     std::array<sf::FloatRect, kGlows> lit{};
     std::array<sf::Vector2f, kGlows> corners{};
     bool together = true;
@@ -322,6 +425,10 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
         aligned = aligned && (!sprite || SparseSprite::TexelAligned(sprite->getTransform()));
         together = together && sprite && corners[k] == corners[0] && aligned;
     }
+    if (mOnCpu && aligned && !mStrengths.empty() && DrawComposed(target, glows, corners))
+        return;
+    if (!UploadMasks())
+        return;
     // Only the shader that draws is given the glows.
     sf::Shader& shader = together ? mTogetherShader : mMaskShader;
     for (size_t k = 0; k < kGlows; ++k)
@@ -351,6 +458,112 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
     target.draw(mQuad, states);
     for (sf::Texture& mask : mMasks)
         mask.setSmooth(true);
+}
+
+bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows,
+                             const std::array<sf::Vector2f, kGlows>& corners)
+{
+    const sf::Vector2u targetSize = target.getSize();
+    const sf::View& view = target.getView();
+    const sf::Vector2f pixels(targetSize);
+    if (view.getRotation() != 0.f || view.getSize() != pixels || view.getCenter() != pixels / 2.f ||
+        view.getViewport() != sf::FloatRect(0.f, 0.f, 1.f, 1.f))
+        return false;
+
+    // What is drawn: the target, within its scissor box (whose rows count from the bottom).
+    sf::IntRect drawn(0, 0, static_cast<int>(targetSize.x), static_cast<int>(targetSize.y));
+    sf::IntRect box;
+    if (OpaqueDraw::ScissorOf(target, box))
+    {
+        const sf::IntRect scissored(box.left, drawn.height - box.top - box.height, box.width, box.height);
+        if (!drawn.intersects(scissored, drawn))
+            return true;
+    }
+    // The lit glows, and the rectangle they cover (as the shader's quad covers it).
+    const int w = static_cast<int>(mMaskSize.x), h = static_cast<int>(mMaskSize.y);
+    std::array<sf::Vector2i, kGlows> at{};
+    std::array<int, kGlows> alphas{};
+    int left = drawn.left + drawn.width, top = drawn.top + drawn.height, right = drawn.left,
+        bottom = drawn.top;
+    for (size_t k = 0; k < kGlows; ++k)
+    {
+        alphas[k] = glows[k].sprite ? std::max(0, std::min(255, glows[k].alpha)) : 0;
+        at[k] = sf::Vector2i(static_cast<int>(corners[k].x), static_cast<int>(corners[k].y));
+        if (alphas[k] == 0)
+            continue;
+        left = std::min(left, at[k].x);
+        top = std::min(top, at[k].y);
+        right = std::max(right, at[k].x + w);
+        bottom = std::max(bottom, at[k].y + h);
+    }
+    sf::IntRect area;
+    if (right <= left || bottom <= top ||
+        !drawn.intersects(sf::IntRect(left, top, right - left, bottom - top), area))
+        return true;
+
+    // The light picture: wide enough for the glows a shake spreads apart, made once.
+    if (mLight.getSize().x < static_cast<unsigned int>(area.width) ||
+        mLight.getSize().y < static_cast<unsigned int>(area.height))
+    {
+        const unsigned int lw = std::max(static_cast<unsigned int>(area.width), mMaskSize.x + 16);
+        const unsigned int lh = std::max(static_cast<unsigned int>(area.height), mMaskSize.y + 16);
+        if (!mLight.create(lw, lh))
+            return false;
+        mLightBgra = LinearPath::PrepareTexture(mLight);
+    }
+    const GlCalls& gl = GlCalls::Get();
+    if (!gl.bindTexture || !gl.getInteger || !gl.texSubImage || !target.setActive(true))
+        return false;
+
+    // Each colour channel of a pixel adds up strength x colour x alpha over the glows, in levels,
+    // and is rounded once to a level as the shader's output is. The rows go into the light
+    // picture a few dozen at a time, through a small buffer; the texture SFML has bound stays so.
+    const std::size_t width = static_cast<std::size_t>(area.width);
+    constexpr int kRowsAtOnce = 32;
+    mSums.resize(width * 3);
+    mLightPixels.resize(width * kRowsAtOnce * 4);
+    float* red = mSums.data();
+    float* green = red + width;
+    float* blue = green + width;
+    const std::size_t plane = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    int bound = 0;
+    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
+    gl.bindTexture(GlCalls::kTexture2D, mLight.getNativeHandle());
+    for (int top = area.top; top < area.top + area.height; top += kRowsAtOnce)
+    {
+        const int rows = std::min(kRowsAtOnce, area.top + area.height - top);
+        for (int y = top; y < top + rows; ++y)
+        {
+            std::fill(mSums.begin(), mSums.end(), 0.f);
+            for (size_t k = 0; k < kGlows; ++k)
+            {
+                const int row = y - at[k].y;
+                const int from = std::max(area.left, at[k].x),
+                          to = std::min(area.left + area.width, at[k].x + w);
+                if (alphas[k] == 0 || row < 0 || row >= h || to <= from)
+                    continue;
+                const std::uint8_t* m = mStrengths.data() + plane * k + static_cast<std::size_t>(row) * w +
+                                        static_cast<std::size_t>(from - at[k].x);
+                const float scale = static_cast<float>(alphas[k]) / (255.f * 255.f);
+                const std::size_t offset = static_cast<std::size_t>(from - area.left);
+                AddStrengths(red + offset, green + offset, blue + offset, m, to - from,
+                             static_cast<float>(mLevels[k][0]) * scale,
+                             static_cast<float>(mLevels[k][1]) * scale,
+                             static_cast<float>(mLevels[k][2]) * scale);
+            }
+            PackRow(mLightPixels.data() + static_cast<std::size_t>(y - top) * width * 4, red, green, blue,
+                    width, mLightBgra);
+        }
+        gl.texSubImage(GlCalls::kTexture2D, 0, 0, top - area.top, area.width, rows,
+                       mLightBgra ? GlCalls::kBgra : static_cast<unsigned int>(GlCalls::kRgba),
+                       GlCalls::kUnsignedByte, mLightPixels.data());
+    }
+    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
+
+    sf::Sprite light(mLight, sf::IntRect(0, 0, area.width, area.height));
+    light.setPosition(static_cast<float>(area.left), static_cast<float>(area.top));
+    SparseSprite::DrawWhole(target, light, sf::RenderStates(sf::BlendAdd));
+    return true;
 }
 
 } // namespace KV

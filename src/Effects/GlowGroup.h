@@ -3,6 +3,8 @@
 #include <SFML/Graphics.hpp>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace KV
 {
@@ -41,8 +43,23 @@ public:
     bool KeepsMasks() const { return mMasked; }
     void Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
 
+    // For a software renderer, which pays for every fragment the summing shader runs: glows kept
+    // as masks and standing on whole pixels are summed here instead, into a picture of the
+    // light they add, and that is laid on the target as one additive sprite, which the renderer
+    // copies on its fast path. The same sum, rounded once as the shader rounds it. Set before
+    // KeepAsMasks: the masks are then kept in memory, and made textures only if the glows ever
+    // stand between pixels.
+    void ComposeOnCpu(bool on) { mOnCpu = on; }
+
 private:
     void DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
+    // Sums the glows at their whole-pixel corners over the part of the target that is drawn (its
+    // scissor box, when one is set) and adds the light there; false when the target's view does
+    // not map its pixels one to one (the shader then draws).
+    bool DrawComposed(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows,
+                      const std::array<sf::Vector2f, kGlows>& corners);
+    // The mask textures from the masks kept in memory; false when they cannot be made.
+    bool UploadMasks();
     // Sets the quad over the part of the target the lit glows' areas cover; false when none.
     bool CoverLit(const sf::RenderTarget& target, const std::array<sf::FloatRect, kGlows>& lit);
 
@@ -53,6 +70,16 @@ private:
     sf::Shader mTogetherShader;
     std::array<sf::Texture, 2> mMasks;
     std::array<sf::Glsl::Vec3, kGlows> mColours{};
+    sf::Vector2u mMaskSize;
+    bool mOnCpu = false;
+    // Composing on the CPU: each glow's strengths (a plane of mMaskSize after another), its colour
+    // in levels, the light picture with the memory it is made in, and the rows' running sums.
+    std::vector<std::uint8_t> mStrengths;
+    std::array<std::array<int, 3>, kGlows> mLevels{};
+    sf::Texture mLight;
+    bool mLightBgra = false;
+    std::vector<std::uint8_t> mLightPixels;
+    std::vector<float> mSums;
     // Two triangles, which a software renderer takes for the rectangle they make (a strip it
     // does not; see LinearPath).
     sf::VertexArray mQuad{sf::Triangles, 6};

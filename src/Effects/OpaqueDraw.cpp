@@ -21,6 +21,10 @@ bool CanScissor()
 
 bool gEnabled = true;
 
+// The target whose scissor is on, and its box; only one target draws at a time.
+const sf::RenderTarget* gScissored = nullptr;
+sf::IntRect gScissorBox;
+
 bool Unblended(const sf::RenderStates& states)
 {
     return gEnabled && states.blendMode == sf::BlendNone;
@@ -59,6 +63,8 @@ bool OpaqueDraw::SetScissor(sf::RenderTarget& target, int x, int y, int width, i
         return false;
     GlCalls::Get().enable(GlCalls::kScissorTest);
     GlCalls::Get().scissor(x, y, width, height);
+    gScissored = &target;
+    gScissorBox = sf::IntRect(x, y, width, height);
     return true;
 }
 
@@ -66,6 +72,16 @@ void OpaqueDraw::ClearScissor(sf::RenderTarget& target)
 {
     if (target.setActive(true) && CanScissor())
         GlCalls::Get().disable(GlCalls::kScissorTest);
+    if (gScissored == &target)
+        gScissored = nullptr;
+}
+
+bool OpaqueDraw::ScissorOf(const sf::RenderTarget& target, sf::IntRect& box)
+{
+    if (gScissored != &target)
+        return false;
+    box = gScissorBox;
+    return true;
 }
 
 bool OpaqueDraw::TurnsBlendingOff()

@@ -24,6 +24,9 @@ public:
     // the target could not be made current or the entry points are missing.
     static bool SetScissor(sf::RenderTarget& target, int x, int y, int width, int height);
     static void ClearScissor(sf::RenderTarget& target);
+    // The box SetScissor last set on `target` while it holds (renderer's coordinates); false
+    // when none is set there. For drawing code that works out pixels itself and must keep to it.
+    static bool ScissorOf(const sf::RenderTarget& target, sf::IntRect& box);
 
     // Whether unblended draws are really drawn without blending (the entry points were found);
     // for the tests, which compare both ways.

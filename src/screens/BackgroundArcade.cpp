@@ -81,6 +81,9 @@ void BackgroundArcade::LoadContent()
     // their top-right. The five upper and the five lower glows are each summed in one pass
     // (making the groups ready for it); kept as masks by their groups, they need no textures,
     // but for the one also drawn on its own (scaled up, under the sparks).
+    // A software renderer is spared the summing shader: the groups sum their glows themselves.
+    mUpperGlows.ComposeOnCpu(mCore->mSoftwareRenderer);
+    mLowerGlows.ComposeOnCpu(mCore->mSoftwareRenderer);
     mGlowsMasked = KeepGlowsAsMasks();
     for (int i = 1; i <= kGlowPictures; ++i)
     {

@@ -1,6 +1,8 @@
 // A group of glows kept as masks (each glow's strength in a channel, its colour aside) must add
-// the light the glows' own pictures add. Needs a display (render texture, shaders).
+// the light the glows' own pictures add, whether its shader sums them or the CPU does. Needs a
+// display (render texture, shaders).
 #include "Effects/GlowGroup.h"
+#include "Effects/OpaqueDraw.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -62,13 +64,17 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
         sprites[k].setTexture(textures[k]);
         given[k] = &pictures[k];
     }
-    GlowGroup fromPictures, fromMasks;
+    GlowGroup fromPictures, fromMasks, onCpu;
     if (!fromPictures.Init())
         GTEST_SKIP() << "no shader support";
     ASSERT_TRUE(fromMasks.KeepAsMasks(given));
     EXPECT_TRUE(fromMasks.KeepsMasks());
+    onCpu.ComposeOnCpu(true);
+    ASSERT_TRUE(onCpu.KeepAsMasks(given));
 
-    const auto render = [&](GlowGroup& group, const std::array<sf::Vector2f, GlowGroup::kGlows>& at)
+    // `band`: only these rows are drawn (a scissor, as a band of a cache is redrawn).
+    const auto render = [&](GlowGroup& group, const std::array<sf::Vector2f, GlowGroup::kGlows>& at,
+                            sf::Vector2i band = {0, 120})
     {
         sf::RenderTexture target;
         EXPECT_TRUE(target.create(160, 120));
@@ -79,19 +85,30 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
             sprites[k].setPosition(at[k]);
             glows[k] = {&sprites[k], 60 + 40 * k};
         }
+        const bool scissored = band != sf::Vector2i(0, 120);
+        if (scissored)
+        {
+            EXPECT_TRUE(OpaqueDraw::SetScissor(target, 0, 120 - band.y, 160, band.y - band.x));
+        }
         group.Draw(target, glows);
+        if (scissored)
+            OpaqueDraw::ClearScissor(target);
         target.display();
         return target.getTexture().copyToImage();
     };
     // Standing together on whole pixels (the backdrop at rest), apart on whole pixels (shaking
     // under a software renderer) and apart by fractions of a pixel (shaking, each glow by its
-    // own share).
+    // own share); together across the target's corner, and in a band of rows.
     const std::array<sf::Vector2f, GlowGroup::kGlows> together = {
         {{30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}, {30.f, 20.f}}};
     const std::array<sf::Vector2f, GlowGroup::kGlows> apartOnPixels = {
         {{30.f, 22.f}, {32.f, 23.f}, {33.f, 25.f}, {35.f, 27.f}, {36.f, 29.f}}};
     const std::array<sf::Vector2f, GlowGroup::kGlows> apart = {
         {{30.4f, 21.7f}, {31.8f, 23.4f}, {33.2f, 25.1f}, {34.6f, 26.8f}, {36.f, 28.5f}}};
+    const std::array<sf::Vector2f, GlowGroup::kGlows> overCorner = {
+        {{-35.f, 75.f}, {-35.f, 75.f}, {-35.f, 75.f}, {-35.f, 75.f}, {-35.f, 75.f}}};
+    const std::array<sf::Vector2f, GlowGroup::kGlows> apartOverEdge = {
+        {{100.f, -20.f}, {104.f, -18.f}, {108.f, -16.f}, {112.f, -14.f}, {116.f, -12.f}}};
     EXPECT_EQ(test::DifferingPixels(render(fromPictures, together), render(fromMasks, together)), 0);
     EXPECT_EQ(test::DifferingPixels(render(fromPictures, apartOnPixels), render(fromMasks, apartOnPixels)), 0);
     // Apart, filtering mixes a visible texel with a transparent black one at a glow's rim: the
@@ -100,6 +117,36 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
     EXPECT_LE(LargestDifference(render(fromPictures, apart), render(fromMasks, apart)), 1);
     const sf::Image lit = render(fromMasks, apart);
     EXPECT_NE(lit.getPixel(70, 50), sf::Color(20, 30, 60, 255)) << "the glows add light";
+
+    // Summed on the CPU: the shader's sum, up to its floating-point rounding of a level (between
+    // pixels the masks' shader draws instead).
+    struct Case
+    {
+        const char* name;
+        const std::array<sf::Vector2f, GlowGroup::kGlows>* at;
+        sf::Vector2i band;
+    };
+    const Case cases[] = {{"together", &together, {0, 120}},
+                          {"apart on pixels", &apartOnPixels, {0, 120}},
+                          {"apart", &apart, {0, 120}},
+                          {"over the corner", &overCorner, {0, 120}},
+                          {"over the edge", &apartOverEdge, {0, 120}},
+                          {"a band", &together, {37, 71}},
+                          {"a band apart", &apartOnPixels, {0, 40}}};
+    for (const Case& c : cases)
+    {
+        const sf::Image shaded = render(fromPictures, *c.at, c.band);
+        const sf::Image summed = render(onCpu, *c.at, c.band);
+        EXPECT_LE(LargestDifference(shaded, summed), 1) << c.name;
+        EXPECT_LE(test::DifferingPixels(shaded, summed), 160 * 120 / 100) << c.name;
+        // The band's rows only: outside it the target is as it was cleared.
+        if (c.band.x > 0)
+        {
+            EXPECT_EQ(summed.getPixel(70, static_cast<unsigned int>(c.band.x - 1)),
+                      sf::Color(20, 30, 60, 255))
+                << c.name;
+        }
+    }
 
     fromMasks.ReleaseMasks();
     EXPECT_FALSE(fromMasks.KeepsMasks());
