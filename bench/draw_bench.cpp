@@ -63,16 +63,32 @@ struct Scene
 
 // range(0): 0 as SFML draws it, 1 through the shortcuts, 2 the same with the picture and the
 // target stored for the fast path, 3 that with the picture stored premultiplied (as the HUD,
-// the arcade's front layer and the vignette are) and blended so; range(1): 1 placed on whole
-// pixels (as the panel at rest), 0 between them (as the panel while it opens). Way 3 is only
-// measured on whole pixels, the only place the renderer's own premultiplied loop takes it.
+// the arcade's front layer and the vignette are) and blended so, 4 that with the picture read
+// from a render texture (as a cache of a layer is: its rows are stored bottom-up); range(1): 1
+// placed on whole pixels (as the panel at rest), 0 between them (as the panel while it opens).
+// Ways 3 and 4 are only measured on whole pixels, the only place the renderer's own
+// premultiplied loop takes them.
 void BM_PanelSizedSprite(benchmark::State& state)
 {
     Scene scene;
-    if (!scene.Make(state.range(0) >= 2, state.range(0) == 3))
+    if (!scene.Make(state.range(0) >= 2, state.range(0) >= 3))
     {
         state.SkipWithError("no render texture (no display?)");
         return;
+    }
+    sf::RenderTexture cache;
+    if (state.range(0) == 4)
+    {
+        if (!cache.create(680, 400))
+        {
+            state.SkipWithError("no render texture (no display?)");
+            return;
+        }
+        LinearPath::Prepare(cache);
+        cache.clear(sf::Color::Transparent);
+        LinearPath::DrawSprite(cache, sf::Sprite(scene.picture), sf::RenderStates(sf::BlendNone));
+        cache.display();
+        scene.target.setActive(true);
     }
     const bool shortcuts = state.range(0) != 0;
     if (shortcuts && !PlainTexture::Enable())
@@ -80,13 +96,13 @@ void BM_PanelSizedSprite(benchmark::State& state)
         state.SkipWithError("no plain texture shader");
         return;
     }
-    sf::Sprite sprite(scene.picture);
+    sf::Sprite sprite(state.range(0) == 4 ? cache.getTexture() : scene.picture);
     sprite.setPosition(state.range(1) != 0 ? sf::Vector2f(300.f, 250.f) : sf::Vector2f(300.5f, 250.25f));
     scene.target.clear(sf::Color(20, 40, 60));
     scene.finish();
     for (auto _ : state)
     {
-        if (state.range(0) == 3)
+        if (state.range(0) >= 3)
             SparseSprite::DrawWhole(scene.target, sprite,
                                     sf::RenderStates(SparseSprite::ForPremultiplied(sf::BlendAlpha)));
         else if (shortcuts)
@@ -217,6 +233,7 @@ BENCHMARK(BM_PanelSizedSprite)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Args({3, 1})
+    ->Args({4, 1})
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({2, 0})

@@ -1,6 +1,7 @@
 #include "Effects/SpriteBatch.h"
 
 #include "Effects/PlainTexture.h"
+#include "Effects/SparseSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,13 @@ void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, 
     const float u0 = static_cast<float>(rect.left), v0 = static_cast<float>(rect.top);
     const float u1 = u0 + static_cast<float>(rect.width), v1 = v0 + static_cast<float>(rect.height);
     const sf::Color colour = sprite.getColor();
-    Item item{sprite.getTexture(), blend, key, transform.transformRect(sf::FloatRect(0.f, 0.f, w, h)), {}};
+    const bool upright = rect.width > 0 && rect.height > 0;
+    Item item{sprite.getTexture(),
+              blend,
+              key,
+              transform.transformRect(sf::FloatRect(0.f, 0.f, w, h)),
+              {},
+              upright && SparseSprite::TexelAligned(transform)};
     item.corners[0] = sf::Vertex(transform.transformPoint(0.f, 0.f), colour, {u0, v0});
     item.corners[1] = sf::Vertex(transform.transformPoint(0.f, h), colour, {u0, v1});
     item.corners[2] = sf::Vertex(transform.transformPoint(w, 0.f), colour, {u1, v0});
@@ -54,7 +61,7 @@ void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transf
     const sf::Color colour = sprite.getColor();
     const sf::FloatRect box = transform.transformRect(sf::FloatRect(0.f, 0.f, w, h));
     const sf::Transform back = transform.getInverse();
-    Item item{sprite.getTexture(), blend, key, box, {}};
+    Item item{sprite.getTexture(), blend, key, box, {}, false};
     // The corners in the order Add gives an upright sprite's: left-top, left-bottom, right-top,
     // right-bottom. The mapping is affine, so the texture coordinates the renderer interpolates
     // between them are the sprite's own at every pixel.
@@ -138,10 +145,12 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
                 break;
         }
         if (join == mRuns.size())
-            mRuns.push_back({item.texture, item.blend, item.key, item.bounds, Adds(item.blend), {}});
+            mRuns.push_back(
+                {item.texture, item.blend, item.key, item.bounds, Adds(item.blend), item.onTexelCentres, {}});
         Run& run = mRuns[join];
         run.bounds = Union(run.bounds, item.bounds);
         run.onlyAdds = run.onlyAdds && Adds(item.blend);
+        run.onTexelCentres = run.onTexelCentres && item.onTexelCentres;
         run.items.push_back(i);
     }
 
@@ -157,7 +166,7 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
         drawn.texture = run.texture;
         // The items' own colours are multiplied in by a shader a software renderer's fast path
         // for rectangles can run (a shader `prepare` sets takes its place).
-        PlainTexture::ApplyModulated(drawn, run.texture);
+        PlainTexture::ApplyModulated(drawn, run.texture, run.onTexelCentres);
         if (prepare)
             prepare(run.key, drawn);
         target.draw(mVertices, drawn);

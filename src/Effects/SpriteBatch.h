@@ -57,6 +57,8 @@ private:
         float key;
         sf::FloatRect bounds;
         sf::Vertex corners[4];
+        // Moved by whole pixels only, its texture upright: every pixel centre on a texel centre.
+        bool onTexelCentres;
     };
     struct Run
     {
@@ -65,6 +67,7 @@ private:
         float key;
         sf::FloatRect bounds; // all its sprites' together
         bool onlyAdds;
+        bool onTexelCentres; // all its sprites'
         std::vector<std::size_t> items;
     };
     bool Blocks(const Run& run, const Item& item) const;

@@ -524,8 +524,20 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool 
         sprite.setColor(sf::Color(255, 255, 255, Alpha(alpha)));
         mRowBatch.Add(sprite, blend);
     };
+    // The raster is read texel by texel (no smoothing), so between pixels it shows the texels it
+    // shows on the pixel its corner is nearest to; a software renderer is handed it there (a
+    // half pixel goes right and down, as the renderer reads it), where its draw stays on
+    // the renderer's fast path and keeps the tiles of the frame it crosses there too.
+    const auto raster = [&](const sf::Vector2f& at)
+    {
+        if (!mCore->mSoftwareRenderer)
+            return at;
+        const sf::Vector2f corner = at - mLayers[6]->getOrigin();
+        return sf::Vector2f(std::floor(corner.x + 0.5f), std::floor(corner.y + 0.5f)) +
+               mLayers[6]->getOrigin();
+    };
     for (int i = 0; i < 15; ++i)
-        row(6, sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v), 200, sf::BlendAdd);
+        row(6, raster(sf::Vector2f(95.f * i - mRasterPhase + s.x, 200.f + s.y + v)), 200, sf::BlendAdd);
 
     for (int j = 0; j < 9; ++j)
     {

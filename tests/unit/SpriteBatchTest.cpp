@@ -1,6 +1,7 @@
 // Batched sprites must give exactly the pixels of drawing each sprite in turn, in fewer draws.
 // Needs a display (render texture).
 #include "Effects/SpriteBatch.h"
+#include "Effects/PlainTexture.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -207,4 +208,57 @@ TEST(SpriteBatch, ClearAtEdgesAsksForEveryOutermostTexelToBeTransparent)
         EXPECT_FALSE(SpriteBatch::ClearAtEdges(texture)) << at.x << "," << at.y;
     }
     EXPECT_FALSE(SpriteBatch::ClearAtEdges(sf::Texture()));
+}
+
+TEST(SpriteBatch, UnsmoothedSpritesTakeTheTintingShaderOnlyWhereAllOfADrawStandsOnTexelCentres)
+{
+    test::PlainTextureOn plain;
+    if (!plain.on)
+        GTEST_SKIP() << "no shaders here";
+    sf::Texture sharp = Filled(sf::Color(200, 90, 40, 180), sf::Color(20, 240, 200, 255));
+    sharp.setSmooth(false);
+    sf::RenderStates tinting;
+    PlainTexture::ApplyModulated(tinting, &sharp, true);
+    ASSERT_TRUE(tinting.shader);
+    struct Case
+    {
+        const char* name;
+        sf::Vector2f second; // where the second of three sprites stands
+        sf::Vector2f scale;
+        const sf::Shader* expected;
+    };
+    const Case cases[] = {{"all on whole pixels", {30.f, 9.f}, {1.f, 1.f}, tinting.shader},
+                          {"one between pixels", {30.5f, 9.f}, {1.f, 1.f}, nullptr},
+                          {"scaled", {30.f, 9.f}, {1.3f, 1.f}, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto render = [&](bool batched, const sf::Shader** shader)
+        {
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(80, 30));
+            target.clear(sf::Color(40, 50, 70));
+            SpriteBatch batch;
+            for (const sf::Vector2f& at : {sf::Vector2f(4.f, 3.f), c.second, sf::Vector2f(55.f, 12.f)})
+            {
+                sf::Sprite sprite(sharp);
+                sprite.setPosition(at);
+                sprite.setScale(c.scale);
+                sprite.setColor(sf::Color(255, 220, 255, 170));
+                if (batched)
+                    batch.Add(sprite, sf::BlendAdd);
+                else
+                    target.draw(sprite, sf::RenderStates(sf::BlendAdd));
+            }
+            batch.Draw(target, sf::RenderStates(),
+                       [&](float, sf::RenderStates& states) { *shader = states.shader; });
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        const sf::Shader* used = reinterpret_cast<const sf::Shader*>(&c); // anything but what is expected
+        const sf::Image batched = render(true, &used);
+        EXPECT_EQ(used, c.expected);
+        const sf::Shader* unused = nullptr;
+        EXPECT_EQ(test::DifferingPixels(batched, render(false, &unused)), 0);
+    }
 }
