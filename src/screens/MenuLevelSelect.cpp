@@ -153,6 +153,11 @@ void MenuLevelSelect::OnActivate()
     mScrollBlock = mShownBlock;
 }
 
+void MenuLevelSelect::OnDeactivate()
+{
+    mCaptions.Release();
+}
+
 void MenuLevelSelect::HandleEvent(const sf::Event& event)
 {
     if (event.type == sf::Event::Closed)
@@ -335,7 +340,7 @@ void MenuLevelSelect::DrawCard(int column, int row)
         params.y = py;
         params.originX = arcade ? 1.f : 0.f;
         params.originY = 0.f;
-        DrawShadowText(*mFont, s, params);
+        DrawCaption(s, params);
     };
 
     text("Stage", x, top, true, caption);
@@ -364,11 +369,10 @@ void MenuLevelSelect::DrawCard(int column, int row)
     const StageRecord* record = mGameCore->mRecords.Find(column, row);
     const float outer = x + side * 300.f;
     const float firstStar = arcade ? outer - 3.f * 2.3f * 13.f + 13.f : outer + 13.f;
-    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar, top + 30.f), 13.f, record && record->stars >= 1);
-    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar + 29.9f, top + 30.f), 13.f,
-                    record && record->stars >= 2);
-    StarShape::Draw(mCore->mWindow, sf::Vector2f(firstStar + 59.8f, top + 30.f), 13.f,
-                    record && record->stars >= 3);
+    // Stars and captions never overlap, so the stars may all be drawn after the captions.
+    for (int i = 0; i < 3; ++i)
+        StarShape::Add(mStarFills, mStarOutlines, sf::Vector2f(firstStar + 29.9f * i, top + 30.f), 13.f,
+                       record && record->stars >= i + 1);
     const sf::Color best(255, 218, 47, 255);
     if (!record)
         text("No record", outer, top + 60.f, false, caption);
@@ -380,12 +384,32 @@ void MenuLevelSelect::DrawCard(int column, int row)
              false, best);
 }
 
+void MenuLevelSelect::DrawCaption(const std::string& caption, const TextParams& params)
+{
+    if (!mCachedCaptions)
+    {
+        DrawShadowText(*mFont, caption, params);
+        return;
+    }
+    TextParams placed = params;
+    placed.y -= mCaptionShift;
+    for (sf::Text& label : ShadowTextLabels(*mFont, caption, placed))
+        // A shadow of no opacity leaves the frame as it was (the titles have one).
+        if (label.getFillColor().a > 0 || label.getOutlineThickness() > 0.f)
+            mLabels.push_back(std::move(label));
+}
+
 void MenuLevelSelect::Draw(sf::RenderWindow& window)
 {
     mLine->setPosition(mCenterX - 1.f, std::max(mCenterY + 2.f * mScroll, mCenterY));
     SparseSprite::DrawWhole(window, *mLine);
     if (!mFont)
         return;
+    mCachedCaptions = mCore->mSoftwareRenderer;
+    mCaptionShift = std::round(mScroll);
+    mLabels.clear();
+    mStarFills.clear();
+    mStarOutlines.clear();
 
     TextParams title;
     title.color = sf::Color(255, 255, 255, 160);
@@ -397,16 +421,32 @@ void MenuLevelSelect::Draw(sf::RenderWindow& window)
     title.rotation = -90.f;
     title.originX = 1.f;
     title.originY = 0.5f;
-    DrawShadowText(*mFont, "Arcade", title);
+    DrawCaption("Arcade", title);
     title.x = mCenterX + 400.f;
     title.rotation = 90.f;
     title.originX = 0.f;
-    DrawShadowText(*mFont, "Puzzle", title);
+    DrawCaption("Puzzle", title);
 
     for (int r = 0; r < mArcadeCount; ++r)
         DrawCard(Arcade, r);
     for (int r = 0; r < mPuzzleCount; ++r)
         DrawCard(Puzzle, r);
+    if (mCachedCaptions)
+    {
+        if (mCaptions.Refresh(mLabels))
+            mCaptions.Draw(window, sf::Vector2i(0, static_cast<int>(mCaptionShift)));
+        else
+        {
+            // No texture to keep them in: drawn as they are, where the scroll puts them.
+            for (sf::Text& label : mLabels)
+            {
+                label.move(0.f, mCaptionShift);
+                window.draw(label);
+            }
+        }
+    }
+    window.draw(mStarFills);
+    window.draw(mStarOutlines);
 }
 
 } // namespace KV

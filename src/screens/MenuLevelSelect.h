@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Effects/CaptionCache.h"
 #include "Interfaces/TScreen.h"
 #include "Interfaces/TStageSelect.h"
 #include "screens/PointerTracker.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KV
 {
@@ -91,9 +93,26 @@ public:
     SoundAsset* mSoundSelect = nullptr;
     SoundAsset* mSoundClick = nullptr;
 
+    void OnDeactivate() override;
+
 private:
     void ChooseSelectedStage();
     void DrawCard(int column, int row);
+    // Draws the caption, or under a software renderer queues its labels for the caption cache.
+    void DrawCaption(const std::string& caption, const TextParams& params);
+
+    // Under a software renderer the captions (the titles and the cards' texts) are kept in a
+    // texture (see CaptionCache): a rotated title alone took a few milliseconds a frame, its
+    // turned glyphs taking the frame's tiles off the renderer's fast path. They are queued
+    // standing where the scroll's fraction of a pixel puts them and laid over the frame moved
+    // by its whole pixels, so the cache is drawn again only while the cards scroll.
+    bool mCachedCaptions = false;
+    float mCaptionShift = 0.f;
+    std::vector<sf::Text> mLabels;
+    CaptionCache mCaptions;
+    // Every card's stars, in two draws.
+    sf::VertexArray mStarFills{sf::Triangles};
+    sf::VertexArray mStarOutlines{sf::Lines};
 };
 
 } // namespace KV

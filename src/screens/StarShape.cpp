@@ -8,7 +8,15 @@ namespace KV
 void StarShape::Draw(sf::RenderTarget& target, const sf::Vector2f& centre, float radius, bool earned,
                      sf::Uint8 alpha)
 {
-    // The star is not convex: a triangle fan from its centre fills it.
+    sf::VertexArray fill(sf::Triangles), outline(sf::Lines);
+    Add(fill, outline, centre, radius, earned, alpha);
+    target.draw(fill);
+    target.draw(outline);
+}
+
+void StarShape::Add(sf::VertexArray& fills, sf::VertexArray& outlines, const sf::Vector2f& centre,
+                    float radius, bool earned, sf::Uint8 alpha)
+{
     sf::Vector2f points[10];
     for (int i = 0; i < 10; ++i)
     {
@@ -20,16 +28,18 @@ void StarShape::Draw(sf::RenderTarget& target, const sf::Vector2f& centre, float
         earned ? sf::Color(255, 206, 40, alpha) : sf::Color(40, 50, 70, static_cast<sf::Uint8>(alpha * 0.6f));
     const sf::Color edge = earned ? sf::Color(255, 250, 200, alpha)
                                   : sf::Color(200, 210, 225, static_cast<sf::Uint8>(alpha * 0.8f));
-    sf::VertexArray fan(sf::TriangleFan, 12);
-    sf::VertexArray outline(sf::LineStrip, 11);
-    fan[0] = sf::Vertex(centre, fill);
-    for (int i = 0; i <= 10; ++i)
+    // The star is not convex: it is filled as the fan of triangles from its centre, and outlined
+    // segment by segment (a strip's segments, which meet without covering their joints twice).
+    for (int i = 0; i < 10; ++i)
     {
-        fan[static_cast<std::size_t>(i + 1)] = sf::Vertex(points[i % 10], fill);
-        outline[static_cast<std::size_t>(i)] = sf::Vertex(points[i % 10], edge);
+        const sf::Vector2f& from = points[i];
+        const sf::Vector2f& to = points[(i + 1) % 10];
+        fills.append(sf::Vertex(centre, fill));
+        fills.append(sf::Vertex(from, fill));
+        fills.append(sf::Vertex(to, fill));
+        outlines.append(sf::Vertex(from, edge));
+        outlines.append(sf::Vertex(to, edge));
     }
-    target.draw(fan);
-    target.draw(outline);
 }
 
 void StarShape::DrawRow(sf::RenderTarget& target, const sf::Vector2f& left, float radius, int count,
