@@ -44,7 +44,7 @@ bool BandCache::Refresh(sf::Vector2u size, float value, float changePerUnit,
             mTarget.reset();
             return false;
         }
-        LinearPath::Prepare(*mTarget);
+        mBgra = LinearPath::Prepare(*mTarget);
         mTarget->clear(clearColour);
         mSize = size;
         mBandValues.assign(mBands, value);

@@ -53,6 +53,8 @@ public:
     void SetPictureCoversAll(bool covers) { mCoversAll = covers; }
 
     const sf::Texture* Texture() const;
+    // The texture keeps its texels as BGRA (see LinearPath::Prepare), for a caller writing them.
+    bool StoredAsBgra() const { return mBgra; }
     // Puts the cached picture on `target` in place of what it held, unblended (the picture is
     // opaque where it is used so); nothing without a texture.
     void DrawReplacing(sf::RenderTarget& target) const;
@@ -93,6 +95,7 @@ private:
     unsigned int mBandsPerRefresh = 1;
     unsigned int mBandsDrawn = 0;
     bool mCoversAll = false;
+    bool mBgra = false;
 };
 
 } // namespace KV

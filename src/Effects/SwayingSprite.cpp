@@ -11,12 +11,11 @@ namespace KV
 
 namespace
 {
-// Rows are drawn in strips of this many: a strip's corners take the shift of their own height
+// Rows are drawn in strips of kStripRows: a strip's corners take the shift of their own height
 // and the rows between them a straight blend of the two, which departs from the curve by at
 // most the top shift x (16 / height)^2 / 4 (0.003 pixels for a 42-pixel sway over 900 rows).
 // Strips one row high would follow the curve exactly but cost far more: a software renderer
 // shades pixels in small squares, and a one-row strip leaves most of each square unused.
-constexpr unsigned int kStripRows = 16;
 // Runs closer than this are drawn as one: a few empty texels cost less than another quad.
 constexpr unsigned int kJoinGap = 16;
 } // namespace

@@ -19,6 +19,9 @@ namespace KV
 class SwayingSprite
 {
 public:
+    // Rows are drawn in strips of this many (see the source).
+    static constexpr unsigned int kStripRows = 16;
+
     // Finds each strip's runs of filled texels (with the texel beside them and the rows above
     // and below, which bilinear filtering can reach at fractional positions).
     void Build(const AlphaMask& mask);

@@ -5,6 +5,8 @@
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
 #include "Effects/BGArcadeSystem.h"
+#include "Effects/GlCalls.h"
+#include "Effects/OpaqueDraw.h"
 #include "Interfaces/TGamePlay.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ const std::vector<std::string> kLayerKeys = {
     "bg_ar_l0",     "bg_ar_l1",     "bg_ar_l2",     "bg_ar_hexagon", "bg_ar_hexagon2", "bg_ar_curvy",
     "bg_ar_raster", "bg_ar_g1.png", "bg_ar_g2.png", "bg_ar_g3.png",  "bg_ar_g4.png",   "bg_ar_g5.png",
     "bg_ar_g6.png", "bg_ar_g7.png", "bg_ar_g8.png", "bg_ar_g9.png",  "bg_ar_g10.png"};
+const char* const kSwayKey = "bg_ar_l1";
 } // namespace
 
 namespace
@@ -145,6 +148,7 @@ void BackgroundArcade::LoadContent()
         mSwayCache.Configure(kSwayCacheBands, 0.25f, 1);
         mSwayCache.SetBandEdges(edges);
         mSwayCache.SetBandRates(rates);
+        KeepSwayRows();
     }
 
     // The sway is drawn as shifted rows (see SwayingSprite), which give what this shader gives;
@@ -175,7 +179,13 @@ void BackgroundArcade::LoadContent()
 
 void BackgroundArcade::OnActivate()
 {
-    mAssetManager->RestoreTextures(kLayerKeys);
+    // The swaying layer's texture stays released while its rows are worked out here.
+    std::vector<std::string> keys = kLayerKeys;
+    if (UsesSwayRows())
+        keys.erase(std::remove(keys.begin(), keys.end(), std::string(kSwayKey)), keys.end());
+    mAssetManager->RestoreTextures(keys);
+    if (UsesSwayRows() && !mSwayRows.IsBuilt())
+        KeepSwayRows();
     if (mGlowsMasked && !mUpperGlows.KeepsMasks())
         KeepGlowsAsMasks();
 }
@@ -185,6 +195,8 @@ void BackgroundArcade::OnDeactivate()
     mFarCache.Release();
     mWholeCache.Release();
     mSwayCache.Release();
+    mSwayRows.Release();
+    std::vector<std::uint8_t>().swap(mSwayStaging);
     mAssetManager->ReleaseTextures(kLayerKeys);
     mUpperGlows.ReleaseMasks();
     mLowerGlows.ReleaseMasks();
@@ -490,19 +502,91 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     DrawScene(window, farCached, swayCached);
 }
 
+bool BackgroundArcade::UsesSwayRows() const
+{
+    return mCore->mSoftwareRenderer && GlCalls::Get().texSubImage && mSway.IsBuilt();
+}
+
+void BackgroundArcade::KeepSwayRows()
+{
+    if (!UsesSwayRows())
+        return;
+    sf::Image picture;
+    if (mAssetManager->DecodePicture("bg_ar_l1.png", picture))
+        mSwayRows.Build(picture);
+    if (mSwayRows.IsBuilt() && sf::Vector2u(mSwayRows.Width(), mSwayRows.Height()) == SwayPictureSize())
+        mAssetManager->ReleaseTextures({kSwayKey});
+    else
+    {
+        mSwayRows.Release();
+        mAssetManager->RestoreTextures({kSwayKey});
+    }
+}
+
+bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift)
+{
+    const sf::Texture* texture = mSwayCache.Texture();
+    const GlCalls& gl = GlCalls::Get();
+    if (!texture || !gl.bindTexture || !gl.getInteger || !gl.texSubImage || !target.setActive(true))
+        return false;
+    // The band being redrawn is the cache's scissor box (rows counted from the bottom, as the
+    // texture keeps them); without one, the whole picture.
+    const unsigned int width = mSwayRows.Width(), height = mSwayRows.Height();
+    unsigned int top = 0, bottom = height;
+    sf::IntRect box;
+    if (OpaqueDraw::ScissorOf(target, box))
+    {
+        top = static_cast<unsigned int>(std::max(0, static_cast<int>(height) - box.top - box.height));
+        bottom = static_cast<unsigned int>(
+            std::max(0, std::min(static_cast<int>(height), static_cast<int>(height) - box.top)));
+    }
+    constexpr unsigned int kRowsAtOnce = 32;
+    mSwayStaging.resize(static_cast<std::size_t>(width) * kRowsAtOnce * 4);
+    const bool bgra = mSwayCache.StoredAsBgra();
+    int bound = 0;
+    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
+    gl.bindTexture(GlCalls::kTexture2D, texture->getNativeHandle());
+    for (unsigned int from = top; from < bottom; from += kRowsAtOnce)
+    {
+        const unsigned int to = std::min(from + kRowsAtOnce, bottom);
+        mSwayRows.Compose(topShift, from, to, true, bgra, mSwayStaging.data());
+        gl.texSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(height - to), static_cast<int>(width),
+                       static_cast<int>(to - from),
+                       bgra ? GlCalls::kBgra : static_cast<unsigned int>(GlCalls::kRgba),
+                       GlCalls::kUnsignedByte, mSwayStaging.data());
+    }
+    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
+    return true;
+}
+
 bool BackgroundArcade::RefreshSwayCache()
 {
     const sf::Texture* swaying = mLayers[1]->getTexture();
     if (!mSway.IsBuilt() || !swaying)
         return false;
-    const float topShift = SwayTopShift(*swaying);
+    const float topShift = SwayTopShift();
+    if (mSwayRows.IsBuilt())
+    {
+        // Every texel of a band is written, so nothing is blanked first.
+        bool written = true;
+        const auto write = [&](sf::RenderTarget& target)
+        { written = WriteSwayBand(target, topShift) && written; };
+        mSwayCache.SetPictureCoversAll(true);
+        if (mSwayCache.Refresh(SwayPictureSize(), topShift, 1.f, write, sf::Color::Transparent) && written)
+            return true;
+        // The rows could not be written: the strips take over from the next band on, from scratch.
+        mSwayRows.Release();
+        mAssetManager->RestoreTextures({kSwayKey});
+        mSwayCache.SetPictureCoversAll(false);
+        mSwayCache.Invalidate();
+    }
     // The layer as it stands in its own picture: the cache's texel (x, y) is the layer's pixel
     // over its picture's texel (x, y), which a shaking frame moves by whole pixels only.
     sf::Sprite own(*mLayers[1]);
     own.setOrigin(0.f, 0.f);
     own.setPosition(0.f, 0.f);
     const auto draw = [&](sf::RenderTarget& target) { mSway.Draw(target, own, topShift); };
-    return mSwayCache.Refresh(swaying->getSize(), topShift, 1.f, draw, sf::Color::Transparent);
+    return mSwayCache.Refresh(SwayPictureSize(), topShift, 1.f, draw, sf::Color::Transparent);
 }
 
 void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool swayCached)
@@ -579,7 +663,7 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool 
         mSwayCache.DrawOver(target, mTiles[1], placed);
     }
     else if (mSway.IsBuilt() && swaying)
-        mSway.Draw(target, *mLayers[1], SwayTopShift(*swaying));
+        mSway.Draw(target, *mLayers[1], SwayTopShift());
     else if (mSwingShader && mSwingShader->mLoaded)
         mTiles[1].Draw(target, *mLayers[1], sf::RenderStates(mSwingShader->mAsset.get()));
     else

@@ -4,12 +4,14 @@
 #include "Effects/GlowGroup.h"
 #include "Effects/SparseSprite.h"
 #include "Effects/SpriteBatch.h"
+#include "Effects/SwayRows.h"
 #include "Effects/SwayingSprite.h"
 #include "Interfaces/TScreen.h"
 
 #include <SFML/Graphics.hpp>
 
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,11 +112,25 @@ private:
     // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
     // then drawn itself).
     bool RefreshSwayCache();
-    // The sway's shift at the top row, in texels of `picture`: 3 % of its width, times the swing
-    // (what the swinging shader gives).
-    float SwayTopShift(const sf::Texture& picture) const
+    // Under a software renderer the sway's rows are worked out on the CPU (see SwayRows) and
+    // written into its cache's band, from the layer's picture kept in memory while the stage is
+    // shown; false when they cannot be written (the strips draw the band instead).
+    // The layer's texture is then released: the rows are all the sway needs.
+    SwayRows mSwayRows;
+    std::vector<std::uint8_t> mSwayStaging;
+    bool WriteSwayBand(sf::RenderTarget& target, float topShift);
+    // Whether the sway's rows are to be worked out on the CPU here (a software renderer).
+    bool UsesSwayRows() const;
+    void KeepSwayRows();
+    // The sway's shift at the top row, in texels of its picture: 3 % of its width, times the
+    // swing (what the swinging shader gives).
+    float SwayTopShift() const { return mSwingIntensity * 0.03f * static_cast<float>(SwayPictureSize().x); }
+    // The swaying layer's picture size (its texture may be released, see KeepSwayRows).
+    sf::Vector2u SwayPictureSize() const
     {
-        return mSwingIntensity * 0.03f * static_cast<float>(picture.getSize().x);
+        const sf::IntRect rect = mLayers[1]->getTextureRect();
+        return sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
+                            static_cast<unsigned int>(std::abs(rect.height)));
     }
     bool mWasShaking = false;
     // This frame shakes under a software renderer: the layers that can stand on whole pixels

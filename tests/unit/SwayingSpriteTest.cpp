@@ -4,6 +4,7 @@
 // display (render textures, shaders).
 #include "Effects/SwayingSprite.h"
 #include "Effects/AlphaMask.h"
+#include "Effects/SwayRows.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using namespace KV;
 
@@ -115,5 +117,55 @@ TEST(SwayingSprite, GivesWhatTheSwayShaderGives)
         {
             EXPECT_GT(test::DifferingPixels(strips, rest), 280 * 540 / 20) << c.what;
         }
+    }
+}
+
+// Worked out on the CPU, the sway's rows are what the strips leave on a transparent texture (its
+// colours multiplied by alpha), as the backdrop's cache of the layer holds them: whole, and a
+// band of rows stored bottom-up as a render texture keeps them.
+TEST(SwayingSprite, RowsWorkedOutOnTheCpuAreWhatTheStripsLeaveOnATransparentTexture)
+{
+    const sf::Image plants = Plants();
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(plants));
+    texture.setSmooth(true);
+    SwayingSprite sway;
+    sway.Build(AlphaMask(plants));
+    SwayRows rows;
+    rows.Build(plants);
+    ASSERT_TRUE(rows.IsBuilt());
+    const unsigned int w = 210, h = 480;
+    for (const float shift : {0.f, 6.3f, -6.3f, 2.33f, -0.71f})
+    {
+        SCOPED_TRACE(shift);
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(w, h));
+        target.clear(sf::Color::Transparent);
+        sway.Draw(target, sf::Sprite(texture), shift);
+        target.display();
+        const sf::Image strips = target.getTexture().copyToImage();
+
+        std::vector<sf::Uint8> texels(w * h * 4);
+        rows.Compose(shift, 0, h, false, false, texels.data());
+        sf::Image composed;
+        composed.create(w, h, texels.data());
+        EXPECT_LE(PixelsBeyond(strips, composed, 2), 4);
+        if (shift != 0.f)
+        {
+            EXPECT_GT(test::DifferingPixels(composed, plants), static_cast<int>(w * h / 20));
+        }
+
+        // Rows 100 to 260 bottom-up, blue first.
+        std::vector<sf::Uint8> band(w * 160 * 4);
+        rows.Compose(shift, 100, 260, true, true, band.data());
+        int beyond = 0;
+        for (unsigned int y = 100; y < 260; ++y)
+            for (unsigned int x = 0; x < w; ++x)
+            {
+                const sf::Uint8* b = band.data() + ((259 - y) * w + x) * 4;
+                const sf::Uint8* c = texels.data() + (y * w + x) * 4;
+                beyond += b[0] != c[2] || b[1] != c[1] || b[2] != c[0] || b[3] != c[3];
+            }
+        EXPECT_EQ(beyond, 0);
     }
 }

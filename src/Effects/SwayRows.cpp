@@ -1,0 +1,154 @@
+#include "Effects/SwayRows.h"
+
+#include "Effects/SwayingSprite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace KV
+{
+
+namespace
+{
+// x / 255 rounded to the nearest, for x up to 255 x 255.
+inline unsigned int Div255(unsigned int x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The blend of texels `a` and `b` with weight `w` (0..256) of `b`, its colour multiplied by its
+// alpha, into `out`.
+inline void BlendTexel(const std::uint8_t* a, const std::uint8_t* b, unsigned int w, bool bgra,
+                       std::uint8_t* out)
+{
+    unsigned int c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = (a[k] * (256 - w) + b[k] * w + 128) >> 8;
+    const int first = bgra ? 2 : 0, third = bgra ? 0 : 2;
+    out[first] = static_cast<std::uint8_t>(Div255(c[0] * c[3]));
+    out[1] = static_cast<std::uint8_t>(Div255(c[1] * c[3]));
+    out[third] = static_cast<std::uint8_t>(Div255(c[2] * c[3]));
+    out[3] = static_cast<std::uint8_t>(c[3]);
+}
+} // namespace
+
+void SwayRows::Build(const sf::Image& picture)
+{
+    Release();
+    const sf::Vector2u size = picture.getSize();
+    if (size.x == 0 || size.y == 0)
+        return;
+    const std::uint8_t* px = picture.getPixelsPtr();
+    mTexels.assign(px, px + static_cast<std::size_t>(size.x) * size.y * 4);
+    mFirst.assign(size.y, 0);
+    mLast.assign(size.y, 0);
+    for (unsigned int y = 0; y < size.y; ++y)
+    {
+        const std::uint8_t* row = px + static_cast<std::size_t>(y) * size.x * 4;
+        unsigned int first = 0, last = size.x;
+        while (first < size.x && row[first * 4 + 3] == 0)
+            ++first;
+        while (last > first && row[(last - 1) * 4 + 3] == 0)
+            --last;
+        mFirst[y] = first;
+        mLast[y] = first < size.x ? last : first;
+    }
+    mWidth = size.x;
+    mHeight = size.y;
+}
+
+void SwayRows::Release()
+{
+    std::vector<std::uint8_t>().swap(mTexels);
+    std::vector<unsigned int>().swap(mFirst);
+    std::vector<unsigned int>().swap(mLast);
+    mWidth = mHeight = 0;
+}
+
+float SwayRows::ShiftAtRow(float topShift, unsigned int y) const
+{
+    const float height = static_cast<float>(mHeight);
+    const auto shiftAt = [&](float edge)
+    {
+        const float above = 1.f - edge / height;
+        return topShift * above * above;
+    };
+    const unsigned int top = y / SwayingSprite::kStripRows * SwayingSprite::kStripRows;
+    const unsigned int bottom = std::min(top + SwayingSprite::kStripRows, mHeight);
+    const float t = static_cast<float>(top), b = static_cast<float>(bottom);
+    const float st = shiftAt(t), sb = shiftAt(b);
+    return st + (sb - st) * (static_cast<float>(y) + 0.5f - t) / (b - t);
+}
+
+void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bool bottomUp, bool bgra,
+                       std::uint8_t* out) const
+{
+    bottom = std::min(bottom, mHeight);
+    const std::size_t stride = static_cast<std::size_t>(mWidth) * 4;
+    const int width = static_cast<int>(mWidth);
+    for (unsigned int y = top; y < bottom; ++y)
+    {
+        std::uint8_t* dst = out + (bottomUp ? bottom - 1 - y : y - top) * stride;
+        std::memset(dst, 0, stride);
+        if (mFirst[y] >= mLast[y])
+            continue;
+        // Pixel x reads the row at x + 0.5 + s: texels x + fl and the one after, weighted by the
+        // shift's fraction. What reads beyond the picture's sides is not drawn (the strips stop
+        // at them); texels past the filled ones are transparent and add nothing.
+        const float s = ShiftAtRow(topShift, y);
+        const float fl = std::floor(s);
+        const int shift = static_cast<int>(fl);
+        const unsigned int w = static_cast<unsigned int>(std::lround((s - fl) * 256.f));
+        const int covered0 = static_cast<int>(std::ceil(-0.5f - s));
+        const int covered1 = static_cast<int>(std::ceil(static_cast<float>(width) - 0.5f - s));
+        const int from = std::max({0, static_cast<int>(mFirst[y]) - 1 - shift, covered0});
+        const int to = std::min({width, static_cast<int>(mLast[y]) - shift, covered1});
+        const std::uint8_t* row = mTexels.data() + static_cast<std::size_t>(y) * stride;
+        const auto texel = [&](int i)
+        { return row + static_cast<std::size_t>(std::min(std::max(i, 0), width - 1)) * 4; };
+        int x = from;
+        // Texels x + shift .. x + shift + 4 all inside the row: four pixels at a time.
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w)),
+                      wb = _mm_set1_epi16(static_cast<short>(w));
+        const __m128i half = _mm_set1_epi16(128);
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        const auto blend = [&](__m128i a, __m128i b)
+        {
+            const __m128i c = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), half), 8);
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, alpha), half);
+            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            t = _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, c));
+            if (bgra)
+                t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)),
+                                        _MM_SHUFFLE(3, 0, 1, 2));
+            return t;
+        };
+        if (x + shift < 0)
+            for (; x < to && x + shift < 0; ++x)
+                BlendTexel(texel(x + shift), texel(x + shift + 1), w, bgra, dst + x * 4);
+        for (; x + 4 <= to && x + shift + 5 <= width; x += 4)
+        {
+            const std::uint8_t* a = row + static_cast<std::size_t>(x + shift) * 4;
+            const __m128i ta = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i tb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4));
+            const __m128i lo = blend(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x * 4), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < to; ++x)
+            BlendTexel(texel(x + shift), texel(x + shift + 1), w, bgra, dst + x * 4);
+    }
+}
+
+} // namespace KV
