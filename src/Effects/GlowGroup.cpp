@@ -262,7 +262,6 @@ bool GlowGroup::KeepAsMasks(const std::array<const sf::Image*, kGlows>& pictures
         std::uint8_t* plane = mStrengths.data() + count * static_cast<std::size_t>(k);
         for (std::size_t i = 0; i < count; ++i)
             plane[i] = px[i * 4 + 3];
-        mColours[k] = sf::Glsl::Vec3(colours[k].r / 255.f, colours[k].g / 255.f, colours[k].b / 255.f);
         mLevels[k] = {colours[k].r, colours[k].g, colours[k].b};
     }
     mMaskSize = size;
@@ -437,7 +436,8 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
         const std::string n = std::to_string(k);
         if (!together)
             shader.setUniform("corner" + n, corners[k]);
-        shader.setUniform("colour" + n, mColours[k]);
+        shader.setUniform("colour" + n, sf::Glsl::Vec3(mLevels[k][0] / 255.f, mLevels[k][1] / 255.f,
+                                                       mLevels[k][2] / 255.f));
         shader.setUniform("alpha" + n, alpha / 255.f);
         if (alpha > 0)
             lit[k] = sf::FloatRect(corners[k], size);
@@ -511,13 +511,12 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
             return false;
         mLightBgra = LinearPath::PrepareTexture(mLight);
     }
-    const GlCalls& gl = GlCalls::Get();
-    if (!gl.bindTexture || !gl.getInteger || !gl.texSubImage || !target.setActive(true))
+    if (!GlCalls::Get().texSubImage || !target.setActive(true))
         return false;
 
     // Each colour channel of a pixel adds up strength x colour x alpha over the glows, in levels,
     // and is rounded once to a level as the shader's output is. The rows go into the light
-    // picture a few dozen at a time, through a small buffer; the texture SFML has bound stays so.
+    // picture a few dozen at a time, through a small buffer.
     const std::size_t width = static_cast<std::size_t>(area.width);
     constexpr int kRowsAtOnce = 32;
     mSums.resize(width * 3);
@@ -526,9 +525,6 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
     float* green = red + width;
     float* blue = green + width;
     const std::size_t plane = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    int bound = 0;
-    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
-    gl.bindTexture(GlCalls::kTexture2D, mLight.getNativeHandle());
     for (int top = area.top; top < area.top + area.height; top += kRowsAtOnce)
     {
         const int rows = std::min(kRowsAtOnce, area.top + area.height - top);
@@ -554,11 +550,10 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
             PackRow(mLightPixels.data() + static_cast<std::size_t>(y - top) * width * 4, red, green, blue,
                     width, mLightBgra);
         }
-        gl.texSubImage(GlCalls::kTexture2D, 0, 0, top - area.top, area.width, rows,
-                       mLightBgra ? GlCalls::kBgra : static_cast<unsigned int>(GlCalls::kRgba),
-                       GlCalls::kUnsignedByte, mLightPixels.data());
+        LinearPath::WriteRows(mLight, static_cast<unsigned int>(top - area.top),
+                              static_cast<unsigned int>(area.width), static_cast<unsigned int>(rows),
+                              mLightBgra, mLightPixels.data());
     }
-    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
 
     sf::Sprite light(mLight, sf::IntRect(0, 0, area.width, area.height));
     light.setPosition(static_cast<float>(area.left), static_cast<float>(area.top));

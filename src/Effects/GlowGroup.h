@@ -69,11 +69,11 @@ private:
     sf::Shader mMaskShader;
     sf::Shader mTogetherShader;
     std::array<sf::Texture, 2> mMasks;
-    std::array<sf::Glsl::Vec3, kGlows> mColours{};
     sf::Vector2u mMaskSize;
     bool mOnCpu = false;
-    // Composing on the CPU: each glow's strengths (a plane of mMaskSize after another), its colour
-    // in levels, the light picture with the memory it is made in, and the rows' running sums.
+    // Each glow's colour in levels. Composing on the CPU: each glow's strengths (a plane of
+    // mMaskSize after another), the light picture with the memory it is made in, and the rows'
+    // running sums.
     std::vector<std::uint8_t> mStrengths;
     std::array<std::array<int, 3>, kGlows> mLevels{};
     sf::Texture mLight;

@@ -33,6 +33,22 @@ bool StoreAsBgra(const sf::Texture& texture)
 }
 } // namespace
 
+bool LinearPath::WriteRows(const sf::Texture& texture, unsigned int top, unsigned int width,
+                           unsigned int rows, bool bgra, const void* texels)
+{
+    const GlCalls& gl = GlCalls::Get();
+    if (!gl.bindTexture || !gl.getInteger || !gl.texSubImage)
+        return false;
+    int bound = 0;
+    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
+    gl.bindTexture(GlCalls::kTexture2D, texture.getNativeHandle());
+    gl.texSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(top), static_cast<int>(width),
+                   static_cast<int>(rows), bgra ? GlCalls::kBgra : static_cast<unsigned int>(GlCalls::kRgba),
+                   GlCalls::kUnsignedByte, texels);
+    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
+    return true;
+}
+
 void LinearPath::Enable(bool on)
 {
     gOn = on;

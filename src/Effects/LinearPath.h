@@ -31,6 +31,12 @@ public:
     static bool Prepare(sf::RenderTexture& target);
     // The same for a texture just created (`create`): BGRA when turned on, its content lost.
     static bool PrepareTexture(sf::Texture& texture);
+    // Writes `rows` rows of `width` texels (4 bytes each, blue first when `bgra`, as the
+    // texture was stored) into `texture` from its row `top` (in the renderer's rows), on the
+    // current context and without a flush, leaving the texture SFML has bound bound. False when
+    // the entry points are missing.
+    static bool WriteRows(const sf::Texture& texture, unsigned int top, unsigned int width, unsigned int rows,
+                          bool bgra, const void* texels);
     // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
     // coordinates and colour: draw it with the sprite's transform and texture.
     static sf::VertexArray Quad(const sf::Sprite& sprite);

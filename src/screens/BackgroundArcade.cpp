@@ -6,6 +6,7 @@
 #include "Classes/ScreenManager.h"
 #include "Effects/BGArcadeSystem.h"
 #include "Effects/GlCalls.h"
+#include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Interfaces/TGamePlay.h"
 
@@ -526,8 +527,7 @@ void BackgroundArcade::KeepSwayRows()
 bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift)
 {
     const sf::Texture* texture = mSwayCache.Texture();
-    const GlCalls& gl = GlCalls::Get();
-    if (!texture || !gl.bindTexture || !gl.getInteger || !gl.texSubImage || !target.setActive(true))
+    if (!texture || !target.setActive(true))
         return false;
     // The band being redrawn is the cache's scissor box (rows counted from the bottom, as the
     // texture keeps them); without one, the whole picture.
@@ -543,19 +543,13 @@ bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift)
     constexpr unsigned int kRowsAtOnce = 32;
     mSwayStaging.resize(static_cast<std::size_t>(width) * kRowsAtOnce * 4);
     const bool bgra = mSwayCache.StoredAsBgra();
-    int bound = 0;
-    gl.getInteger(GlCalls::kTextureBinding2D, &bound);
-    gl.bindTexture(GlCalls::kTexture2D, texture->getNativeHandle());
     for (unsigned int from = top; from < bottom; from += kRowsAtOnce)
     {
         const unsigned int to = std::min(from + kRowsAtOnce, bottom);
         mSwayRows.Compose(topShift, from, to, true, bgra, mSwayStaging.data());
-        gl.texSubImage(GlCalls::kTexture2D, 0, 0, static_cast<int>(height - to), static_cast<int>(width),
-                       static_cast<int>(to - from),
-                       bgra ? GlCalls::kBgra : static_cast<unsigned int>(GlCalls::kRgba),
-                       GlCalls::kUnsignedByte, mSwayStaging.data());
+        if (!LinearPath::WriteRows(*texture, height - to, width, to - from, bgra, mSwayStaging.data()))
+            return false;
     }
-    gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     return true;
 }
 

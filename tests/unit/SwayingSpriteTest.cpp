@@ -52,6 +52,23 @@ int PixelsBeyond(const sf::Image& a, const sf::Image& b, int levels)
     return beyond;
 }
 
+// The plants as a smoothed texture and the strips built over them.
+struct SwayingPlants
+{
+    sf::Image picture = Plants();
+    sf::Texture texture;
+    SwayingSprite sway;
+
+    bool Make()
+    {
+        if (!texture.loadFromImage(picture))
+            return false;
+        texture.setSmooth(true);
+        sway.Build(AlphaMask(picture));
+        return sway.IsBuilt();
+    }
+};
+
 } // namespace
 
 TEST(SwayingSprite, GivesWhatTheSwayShaderGives)
@@ -63,13 +80,10 @@ TEST(SwayingSprite, GivesWhatTheSwayShaderGives)
         GTEST_SKIP() << "no shaders here";
     shader.setUniform("texture", sf::Shader::CurrentTexture);
 
-    const sf::Image plants = Plants();
-    sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(plants));
-    texture.setSmooth(true);
-    SwayingSprite sway;
-    sway.Build(AlphaMask(plants));
-    ASSERT_TRUE(sway.IsBuilt());
+    SwayingPlants plants;
+    ASSERT_TRUE(plants.Make());
+    const sf::Texture& texture = plants.texture;
+    SwayingSprite& sway = plants.sway;
 
     const auto render = [&](const sf::Sprite& sprite, float intensity, bool strips)
     {
@@ -125,14 +139,12 @@ TEST(SwayingSprite, GivesWhatTheSwayShaderGives)
 // band of rows stored bottom-up as a render texture keeps them.
 TEST(SwayingSprite, RowsWorkedOutOnTheCpuAreWhatTheStripsLeaveOnATransparentTexture)
 {
-    const sf::Image plants = Plants();
-    sf::Texture texture;
-    ASSERT_TRUE(texture.loadFromImage(plants));
-    texture.setSmooth(true);
-    SwayingSprite sway;
-    sway.Build(AlphaMask(plants));
+    SwayingPlants plants;
+    ASSERT_TRUE(plants.Make());
+    const sf::Texture& texture = plants.texture;
+    SwayingSprite& sway = plants.sway;
     SwayRows rows;
-    rows.Build(plants);
+    rows.Build(plants.picture);
     ASSERT_TRUE(rows.IsBuilt());
     const unsigned int w = 210, h = 480;
     for (const float shift : {0.f, 6.3f, -6.3f, 2.33f, -0.71f})
@@ -152,7 +164,7 @@ TEST(SwayingSprite, RowsWorkedOutOnTheCpuAreWhatTheStripsLeaveOnATransparentText
         EXPECT_LE(PixelsBeyond(strips, composed, 2), 4);
         if (shift != 0.f)
         {
-            EXPECT_GT(test::DifferingPixels(composed, plants), static_cast<int>(w * h / 20));
+            EXPECT_GT(test::DifferingPixels(composed, plants.picture), static_cast<int>(w * h / 20));
         }
 
         // Rows 100 to 260 bottom-up, blue first.
