@@ -45,12 +45,13 @@ void SwayRows::Build(const sf::Image& picture)
     if (size.x == 0 || size.y == 0)
         return;
     const std::uint8_t* px = picture.getPixelsPtr();
-    mTexels.assign(px, px + static_cast<std::size_t>(size.x) * size.y * 4);
+    const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
     mFirst.assign(size.y, 0);
     mLast.assign(size.y, 0);
+    unsigned int filledTop = size.y, filledBottom = 0;
     for (unsigned int y = 0; y < size.y; ++y)
     {
-        const std::uint8_t* row = px + static_cast<std::size_t>(y) * size.x * 4;
+        const std::uint8_t* row = px + static_cast<std::size_t>(y) * stride;
         unsigned int first = 0, last = size.x;
         while (first < size.x && row[first * 4 + 3] == 0)
             ++first;
@@ -58,7 +59,17 @@ void SwayRows::Build(const sf::Image& picture)
             --last;
         mFirst[y] = first;
         mLast[y] = first < size.x ? last : first;
+        if (mFirst[y] < mLast[y])
+        {
+            filledTop = std::min(filledTop, y);
+            filledBottom = y + 1;
+        }
     }
+    // Only the rows from the first to the last filled one are kept: the plants grow from the
+    // bottom, and the empty sky above them (a fifth of the picture) need not sit in memory.
+    mFilledTop = filledTop < filledBottom ? filledTop : 0;
+    if (filledTop < filledBottom)
+        mTexels.assign(px + filledTop * stride, px + filledBottom * stride);
     mWidth = size.x;
     mHeight = size.y;
 }
@@ -66,6 +77,7 @@ void SwayRows::Build(const sf::Image& picture)
 void SwayRows::Release()
 {
     std::vector<std::uint8_t>().swap(mTexels);
+    mFilledTop = 0;
     std::vector<unsigned int>().swap(mFirst);
     std::vector<unsigned int>().swap(mLast);
     mWidth = mHeight = 0;
@@ -109,7 +121,7 @@ void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bo
         const int covered1 = static_cast<int>(std::ceil(static_cast<float>(width) - 0.5f - s));
         const int from = std::max({0, static_cast<int>(mFirst[y]) - 1 - shift, covered0});
         const int to = std::min({width, static_cast<int>(mLast[y]) - shift, covered1});
-        const std::uint8_t* row = mTexels.data() + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* row = mTexels.data() + static_cast<std::size_t>(y - mFilledTop) * stride;
         const auto texel = [&](int i)
         { return row + static_cast<std::size_t>(std::min(std::max(i, 0), width - 1)) * 4; };
         int x = from;

@@ -38,7 +38,10 @@ public:
     float ShiftAtRow(float topShift, unsigned int y) const;
 
 private:
+    // The picture's rows from the first filled one (mFilledTop) to the last; the rows outside
+    // them are empty (first == last below) and never read.
     std::vector<std::uint8_t> mTexels;
+    unsigned int mFilledTop = 0;
     // Per row, the texels with any alpha: [first, last), empty when first == last.
     std::vector<unsigned int> mFirst, mLast;
     unsigned int mWidth = 0;

@@ -29,7 +29,8 @@ sf::Image Plants()
         for (unsigned x = 0; x < 210; ++x)
         {
             const bool stem = (x % 37) < 9 || x >= 203 || (y % 41 < 6 && x % 13 < 10);
-            if (stem && y % 50 < 44)
+            // Empty rows above the plants, as the game's picture has its sky.
+            if (stem && y % 50 < 44 && y >= 60)
                 image.setPixel(x, y,
                                sf::Color(static_cast<sf::Uint8>(x), static_cast<sf::Uint8>(255 - y),
                                          static_cast<sf::Uint8>(x * y),
