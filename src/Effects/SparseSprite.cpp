@@ -27,12 +27,34 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
 TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsigned int marginX,
                                 unsigned int marginY)
 {
-    TileLayout layout;
-    const unsigned int w = mask.Width(), h = mask.Height();
-    layout.size = sf::Vector2u(w, h);
-    if (mask.Empty() || tile == 0)
-        return layout;
+    if (mask.Empty())
+    {
+        TileLayout empty;
+        empty.size = sf::Vector2u(mask.Width(), mask.Height());
+        return empty;
+    }
+    TileLayout layout = FromKept(sf::Vector2u(mask.Width(), mask.Height()), tile,
+                                 [&](const sf::IntRect& r)
+                                 {
+                                     const unsigned int x0 = static_cast<unsigned int>(r.left),
+                                                        y0 = static_cast<unsigned int>(r.top);
+                                     return mask.AnyIn(x0 > marginX ? x0 - marginX : 0,
+                                                       y0 > marginY ? y0 - marginY : 0,
+                                                       x0 + static_cast<unsigned int>(r.width) + marginX,
+                                                       y0 + static_cast<unsigned int>(r.height) + marginY);
+                                 });
     layout.opaque = mask.Opaque();
+    return layout;
+}
+
+TileLayout TileLayout::FromKept(sf::Vector2u size, unsigned int tile,
+                                const std::function<bool(const sf::IntRect&)>& kept)
+{
+    TileLayout layout;
+    const unsigned int w = size.x, h = size.y;
+    layout.size = size;
+    if (w == 0 || h == 0 || tile == 0)
+        return layout;
 
     using Run = std::pair<unsigned int, unsigned int>; // first and one-past-last texel column
     std::vector<Run> open;                             // the runs of the rectangles still growing
@@ -62,8 +84,8 @@ TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsign
         {
             ++layout.total;
             const unsigned int x1 = std::min(tx + tile, w);
-            if (!mask.AnyIn(tx > marginX ? tx - marginX : 0, ty > marginY ? ty - marginY : 0, x1 + marginX,
-                            y1 + marginY))
+            if (!kept(sf::IntRect(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(x1 - tx),
+                                  static_cast<int>(y1 - ty))))
                 continue;
             layout.tiles.emplace_back(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(x1 - tx),
                                       static_cast<int>(y1 - ty));

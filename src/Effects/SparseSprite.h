@@ -25,6 +25,9 @@ struct TileLayout
 
     static TileLayout FromMask(const AlphaMask& mask, unsigned int tile = 32, unsigned int marginX = 1,
                                unsigned int marginY = 1);
+    // The tiles of a picture of `size` that `kept` keeps (given each tile's rectangle).
+    static TileLayout FromKept(sf::Vector2u size, unsigned int tile,
+                               const std::function<bool(const sf::IntRect&)>& kept);
 };
 
 // Draws a large, mostly transparent picture (a HUD layer, a glow, the vignette) as only the

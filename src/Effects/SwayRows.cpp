@@ -83,6 +83,17 @@ void SwayRows::Release()
     mWidth = mHeight = 0;
 }
 
+bool SwayRows::AnyIn(int x0, int y0, int x1, int y1) const
+{
+    for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(mHeight)); ++y)
+    {
+        const std::size_t row = static_cast<std::size_t>(y);
+        if (mFirst[row] < mLast[row] && static_cast<int>(mFirst[row]) < x1 && static_cast<int>(mLast[row]) > x0)
+            return true;
+    }
+    return false;
+}
+
 float SwayRows::ShiftAtRow(float topShift, unsigned int y) const
 {
     const float height = static_cast<float>(mHeight);

@@ -33,6 +33,9 @@ public:
     void Compose(float topShift, unsigned int top, unsigned int bottom, bool bottomUp, bool bgra,
                  std::uint8_t* out) const;
 
+    // Any texel of the picture in [x0, x1) x [y0, y1) holds something (to its rows' filled ends).
+    bool AnyIn(int x0, int y0, int x1, int y1) const;
+
     // The shift at the centre of texel row `y`: the strips' blend between the shifts at their
     // top and bottom edges (see SwayingSprite).
     float ShiftAtRow(float topShift, unsigned int y) const;

@@ -8,6 +8,7 @@
 #include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
+#include "Effects/SparseSprite.h"
 #include "Interfaces/TGamePlay.h"
 
 #include <algorithm>
@@ -187,6 +188,8 @@ void BackgroundArcade::OnActivate()
     mAssetManager->RestoreTextures(keys);
     if (UsesSwayRows() && !mSwayRows.IsBuilt())
         KeepSwayRows();
+    if (mSwayRows.IsBuilt() && !mOverSway.IsBuilt())
+        KeepOverSway();
     if (mGlowsMasked && !mUpperGlows.KeepsMasks())
         KeepGlowsAsMasks();
 }
@@ -197,6 +200,8 @@ void BackgroundArcade::OnDeactivate()
     mWholeCache.Release();
     mSwayCache.Release();
     mSwayRows.Release();
+    mOverSway.Release();
+    mSwayCacheHoldsOver = false;
     std::vector<std::uint8_t>().swap(mSwayStaging);
     mAssetManager->ReleaseTextures(kLayerKeys);
     mUpperGlows.ReleaseMasks();
@@ -463,7 +468,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // row by less than a tenth of a pixel a frame and the rows below by less still: the cache
     // follows the swing in three bands, one a frame at most, each once it lags by a quarter of
     // a pixel. What it lays over the frame is within two colour levels of what the strips draw.
-    const bool swayCached = mCore->mSoftwareRenderer && RefreshSwayCache();
+    const bool swayCached = mCore->mSoftwareRenderer && RefreshSwayCache(shaking);
 
     // Under a software renderer the whole backdrop is composed in a texture, redrawn in three
     // bands, one a frame: the backdrop moves at a third of the frame rate (20 steps a second
@@ -524,7 +529,77 @@ void BackgroundArcade::KeepSwayRows()
     }
 }
 
-bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift)
+bool BackgroundArcade::OverSwayCorner(sf::Vector2i& corner) const
+{
+    if (!mVignette || mVignette->getScale() != sf::Vector2f(1.f, 1.f) || mVignette->getRotation() != 0.f)
+        return false;
+    // At rest the sway's cache stands on whole pixels (see Draw), the front layer where the
+    // layout puts it, the vignette at the window's centre.
+    const sf::Vector2f sway = SparseSprite::OnWholePixels(mCenter - mLayers[1]->getOrigin());
+    const sf::Vector2f front = mCenter - mLayers[0]->getOrigin();
+    const sf::Vector2f vignette = mVignette->getPosition() - mVignette->getOrigin();
+    const auto whole = [](const sf::Vector2f& v) { return v == SparseSprite::OnWholePixels(v); };
+    if (!whole(front) || !whole(vignette) || front != sway || vignette != sf::Vector2f())
+        return false;
+    corner = sf::Vector2i(-static_cast<int>(sway.x), -static_cast<int>(sway.y));
+    return true;
+}
+
+bool BackgroundArcade::OverlaysSway() const
+{
+    // The overlay was laid for the window as it stood then.
+    sf::Vector2i corner;
+    return mOverSway.IsBuilt() && OverSwayCorner(corner) && corner == mOverCorner &&
+           mCore->mWindow.getSize() == mOverWindow;
+}
+
+void BackgroundArcade::KeepOverSway()
+{
+    mOverSway.Release();
+    mSwayCacheHoldsOver = false;
+    sf::Vector2i corner;
+    const sf::Vector2u size = mCore->mWindow.getSize();
+    const sf::Vector2u picture = SwayPictureSize();
+    if (!mSwayRows.IsBuilt() || !OverSwayCorner(corner) || mLayers[0]->getTextureRect().width != static_cast<int>(picture.x))
+        return;
+    // Only the part of the picture the window shows at rest.
+    const sf::IntRect window(corner, sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
+    mOverSway.Reset(picture);
+    {
+        sf::Image front;
+        if (!mAssetManager->DecodePicture("bg_ar_l0.png", front) || front.getSize() != picture)
+        {
+            mOverSway.Release();
+            return;
+        }
+        mOverSway.LayOver(front, sf::Vector2i(), window);
+    }
+    sf::Image vignette;
+    if (!mAssetManager->DecodePicture("vignette.png", vignette))
+    {
+        mOverSway.Release();
+        return;
+    }
+    mOverSway.LayOver(vignette, corner, window);
+    mOverSway.Compact();
+    mOverCorner = corner;
+    mOverWindow = size;
+    mCore->mLog << "BackgroundArcade::KeepOverSway() Front layer and vignette laid over the sway at rest ("
+                << mOverSway.Bytes() / 1024 << " KiB)" << std::endl;
+    // What the cache then holds: the sway's texels (reaching as far as it sways, as its own
+    // tiles do) and the overlay's.
+    const int reach = static_cast<int>(picture.x) * 3 / 100 + 2;
+    mOverTiles.Build(TileLayout::FromKept(picture, 32,
+                                          [&](const sf::IntRect& r)
+                                          {
+                                              return mOverSway.AnyIn(r) ||
+                                                     mSwayRows.AnyIn(r.left - reach, r.top - 1,
+                                                                     r.left + r.width + reach,
+                                                                     r.top + r.height + 1);
+                                          }));
+}
+
+bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift, bool withOverlay)
 {
     const sf::Texture* texture = mSwayCache.Texture();
     if (!texture || !target.setActive(true))
@@ -547,13 +622,15 @@ bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift)
     {
         const unsigned int to = std::min(from + kRowsAtOnce, bottom);
         mSwayRows.Compose(topShift, from, to, true, bgra, mSwayStaging.data());
+        if (withOverlay)
+            mOverSway.LayOverRows(from, to, true, bgra, mSwayStaging.data());
         if (!LinearPath::WriteRows(*texture, height - to, width, to - from, bgra, mSwayStaging.data()))
             return false;
     }
     return true;
 }
 
-bool BackgroundArcade::RefreshSwayCache()
+bool BackgroundArcade::RefreshSwayCache(bool shaking)
 {
     const sf::Texture* swaying = mLayers[1]->getTexture();
     if (!mSway.IsBuilt() || !swaying)
@@ -561,15 +638,25 @@ bool BackgroundArcade::RefreshSwayCache()
     const float topShift = SwayTopShift();
     if (mSwayRows.IsBuilt())
     {
+        // The front layer and the vignette go into the cache at rest only; when that changes,
+        // every band is written anew this frame.
+        const bool over = !shaking && OverlaysSway();
+        if (over != mSwayCacheHoldsOver)
+        {
+            mSwayCacheHoldsOver = over;
+            mSwayCache.Invalidate();
+        }
         // Every texel of a band is written, so nothing is blanked first.
         bool written = true;
         const auto write = [&](sf::RenderTarget& target)
-        { written = WriteSwayBand(target, topShift) && written; };
+        { written = WriteSwayBand(target, topShift, over) && written; };
         mSwayCache.SetPictureCoversAll(true);
         if (mSwayCache.Refresh(SwayPictureSize(), topShift, 1.f, write, sf::Color::Transparent) && written)
             return true;
         // The rows could not be written: the strips take over from the next band on, from scratch.
         mSwayRows.Release();
+        mOverSway.Release();
+        mSwayCacheHoldsOver = false;
         mAssetManager->RestoreTextures({kSwayKey});
         mSwayCache.SetPictureCoversAll(false);
         mSwayCache.Invalidate();
@@ -654,7 +741,10 @@ void BackgroundArcade::DrawScene(sf::RenderTarget& target, bool farCached, bool 
     {
         sf::Sprite placed(*mLayers[1]);
         placed.setPosition(Placed(mLayers[1]->getPosition(), true));
-        mSwayCache.DrawOver(target, mTiles[1], placed);
+        mSwayCache.DrawOver(target, mSwayCacheHoldsOver ? mOverTiles : mTiles[1], placed);
+        // The front layer and the vignette are in the cache (see RefreshSwayCache).
+        if (mSwayCacheHoldsOver)
+            return;
     }
     else if (mSway.IsBuilt() && swaying)
         mSway.Draw(target, *mLayers[1], SwayTopShift());

@@ -2,6 +2,7 @@
 
 #include "Effects/BandCache.h"
 #include "Effects/GlowGroup.h"
+#include "Effects/OverlayTiles.h"
 #include "Effects/SparseSprite.h"
 #include "Effects/SpriteBatch.h"
 #include "Effects/SwayRows.h"
@@ -111,14 +112,30 @@ private:
     BandCache mSwayCache;
     // Brings the sway's cache up to the current swing; false when it cannot be had (the layer is
     // then drawn itself).
-    bool RefreshSwayCache();
+    bool RefreshSwayCache(bool shaking);
     // Under a software renderer the sway's rows are worked out on the CPU (see SwayRows) and
     // written into its cache's band, from the layer's picture kept in memory while the stage is
     // shown; false when they cannot be written (the strips draw the band instead).
     // The layer's texture is then released: the rows are all the sway needs.
     SwayRows mSwayRows;
     std::vector<std::uint8_t> mSwayStaging;
-    bool WriteSwayBand(sf::RenderTarget& target, float topShift);
+    bool WriteSwayBand(sf::RenderTarget& target, float topShift, bool withOverlay);
+    // Under a software renderer, at rest, the front layer and the vignette stand still over the
+    // swaying layer, all on whole pixels: they are laid over the sway's rows where the cache is
+    // written (see OverlayTiles), and the cache, holding all three, goes over the frame through
+    // mOverTiles, where drawing the two over the window cost more than the sway itself. A shake
+    // moves the three apart: the cache then holds the sway alone (rewritten whole as the shake
+    // starts and as it ends).
+    OverlayTiles mOverSway;
+    SparseSprite mOverTiles;
+    bool mSwayCacheHoldsOver = false;
+    void KeepOverSway();
+    // The window's top-left pixel in the sway's picture at rest, when the front layer and the
+    // vignette stand there on whole pixels and the vignette is drawn at its own size.
+    bool OverSwayCorner(sf::Vector2i& corner) const;
+    bool OverlaysSway() const;
+    sf::Vector2i mOverCorner;
+    sf::Vector2u mOverWindow;
     // Whether the sway's rows are to be worked out on the CPU here (a software renderer).
     bool UsesSwayRows() const;
     void KeepSwayRows();

@@ -1,0 +1,199 @@
+#include "Effects/OverlayTiles.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+
+namespace KV
+{
+
+namespace
+{
+// x / 255 rounded to the nearest, for x up to 255 x 255.
+inline unsigned int Div255(unsigned int x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Premultiplied `over` laid over premultiplied `below` (4 channels, the same order).
+inline void Over(const std::uint8_t* over, std::uint8_t* below)
+{
+    const unsigned int keep = 255u - over[3];
+    for (int k = 0; k < 4; ++k)
+        below[k] = static_cast<std::uint8_t>(std::min(255u, over[k] + Div255(below[k] * keep)));
+}
+} // namespace
+
+void OverlayTiles::Reset(sf::Vector2u size)
+{
+    Release();
+    mSize = size;
+    mColumns = (size.x + kTile - 1) / kTile;
+    mTiles.resize(static_cast<std::size_t>(mColumns) * ((size.y + kTile - 1) / kTile));
+    mBlueAndAlpha.assign(mTiles.size(), false);
+}
+
+void OverlayTiles::Release()
+{
+    std::vector<std::unique_ptr<std::uint8_t[]>>().swap(mTiles);
+    std::vector<bool>().swap(mBlueAndAlpha);
+    mSize = sf::Vector2u();
+    mColumns = 0;
+}
+
+void OverlayTiles::LayOver(const sf::Image& picture, sf::Vector2i at, const sf::IntRect& within)
+{
+    const sf::Vector2u size = picture.getSize();
+    const int x0 = std::max({0, at.x, within.left}), y0 = std::max({0, at.y, within.top});
+    const int x1 = std::min({static_cast<int>(mSize.x), at.x + static_cast<int>(size.x), within.left + within.width});
+    const int y1 =
+        std::min({static_cast<int>(mSize.y), at.y + static_cast<int>(size.y), within.top + within.height});
+    const std::uint8_t* px = picture.getPixelsPtr();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const std::uint8_t* s =
+                px + (static_cast<std::size_t>(y - at.y) * size.x + static_cast<std::size_t>(x - at.x)) * 4;
+            if (s[3] == 0)
+                continue;
+            const std::size_t index =
+                static_cast<std::size_t>(y / kTile) * mColumns + static_cast<std::size_t>(x / kTile);
+            std::unique_ptr<std::uint8_t[]>& tile = mTiles[index];
+            if (!tile)
+                tile = std::make_unique<std::uint8_t[]>(kTileTexels * 4); // zeroed
+            else if (mBlueAndAlpha[index])
+                continue; // compacted tiles take nothing more (Compact comes last)
+            // Premultiplied as a straight-alpha picture drawn over transparent texels leaves it.
+            const std::uint8_t texel[4] = {static_cast<std::uint8_t>(Div255(s[0] * s[3])),
+                                           static_cast<std::uint8_t>(Div255(s[1] * s[3])),
+                                           static_cast<std::uint8_t>(Div255(s[2] * s[3])), s[3]};
+            Over(texel, tile.get() + ((y % kTile) * kTile + x % kTile) * 4);
+        }
+}
+
+void OverlayTiles::Compact()
+{
+    for (std::size_t i = 0; i < mTiles.size(); ++i)
+    {
+        const std::uint8_t* t = mTiles[i].get();
+        if (!t || mBlueAndAlpha[i])
+            continue;
+        bool blueAndAlpha = true;
+        for (std::size_t k = 0; k < kTileTexels && blueAndAlpha; ++k)
+            blueAndAlpha = t[k * 4] == 0 && t[k * 4 + 1] == 0;
+        if (!blueAndAlpha)
+            continue;
+        auto compact = std::make_unique<std::uint8_t[]>(kTileTexels * 2);
+        for (std::size_t k = 0; k < kTileTexels; ++k)
+        {
+            compact[k * 2] = t[k * 4 + 2];
+            compact[k * 2 + 1] = t[k * 4 + 3];
+        }
+        mTiles[i] = std::move(compact);
+        mBlueAndAlpha[i] = true;
+    }
+}
+
+std::size_t OverlayTiles::Bytes() const
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < mTiles.size(); ++i)
+        if (mTiles[i])
+            bytes += kTileTexels * (mBlueAndAlpha[i] ? 2 : 4);
+    return bytes;
+}
+
+bool OverlayTiles::AnyIn(const sf::IntRect& rect) const
+{
+    const int x0 = std::max(0, rect.left), y0 = std::max(0, rect.top);
+    const int x1 = std::min(static_cast<int>(mSize.x), rect.left + rect.width);
+    const int y1 = std::min(static_cast<int>(mSize.y), rect.top + rect.height);
+    for (int ty = y0 / static_cast<int>(kTile); ty * static_cast<int>(kTile) < y1; ++ty)
+        for (int tx = x0 / static_cast<int>(kTile); tx * static_cast<int>(kTile) < x1; ++tx)
+            if (mTiles[static_cast<std::size_t>(ty) * mColumns + static_cast<std::size_t>(tx)])
+                return true;
+    return false;
+}
+
+void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool bottomUp, bool bgra,
+                               std::uint8_t* rows) const
+{
+    bottom = std::min(bottom, mSize.y);
+    const std::size_t stride = static_cast<std::size_t>(mSize.x) * 4;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    // Four texels at a time: the overlay's colour plus the row's by one minus the overlay's alpha.
+    const auto over = [&](__m128i o, __m128i d)
+    {
+        if (bgra)
+            o = _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i keep = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, 0xff), 0xff));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(o, t);
+    };
+#endif
+    for (unsigned int y = top; y < bottom; ++y)
+    {
+        std::uint8_t* row = rows + (bottomUp ? bottom - 1 - y : y - top) * stride;
+        const std::size_t tileRow = static_cast<std::size_t>(y / kTile) * mColumns;
+        for (unsigned int tx = 0; tx < mColumns; ++tx)
+        {
+            const std::uint8_t* tile = mTiles[tileRow + tx].get();
+            if (!tile)
+                continue;
+            const unsigned int x0 = tx * kTile, x1 = std::min(x0 + kTile, mSize.x);
+            unsigned int x = x0;
+            if (mBlueAndAlpha[tileRow + tx])
+            {
+                const std::uint8_t* o = tile + (y % kTile) * kTile * 2;
+#if defined(__SSE2__)
+                for (; x + 4 <= x1; x += 4)
+                {
+                    // Blue and alpha of four texels, as (0, 0, blue, alpha) each.
+                    const __m128i ba = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o + (x - x0) * 2)), zero);
+                    std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
+                    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                    const __m128i lo = over(_mm_unpacklo_epi32(zero, ba), _mm_unpacklo_epi8(dv, zero));
+                    const __m128i hi = over(_mm_unpackhi_epi32(zero, ba), _mm_unpackhi_epi8(dv, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+                }
+#endif
+                for (; x < x1; ++x)
+                {
+                    const std::uint8_t* t = o + (x - x0) * 2;
+                    const std::uint8_t texel[4] = {bgra ? t[0] : std::uint8_t(0), 0,
+                                                   bgra ? std::uint8_t(0) : t[0], t[1]};
+                    Over(texel, row + static_cast<std::size_t>(x) * 4);
+                }
+                continue;
+            }
+            const std::uint8_t* o = tile + (y % kTile) * kTile * 4;
+#if defined(__SSE2__)
+            for (; x + 4 <= x1; x += 4)
+            {
+                const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + (x - x0) * 4));
+                std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                const __m128i lo = over(_mm_unpacklo_epi8(ov, zero), _mm_unpacklo_epi8(dv, zero));
+                const __m128i hi = over(_mm_unpackhi_epi8(ov, zero), _mm_unpackhi_epi8(dv, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+            }
+#endif
+            for (; x < x1; ++x)
+            {
+                const std::uint8_t* t = o + (x - x0) * 4;
+                const std::uint8_t texel[4] = {t[bgra ? 2 : 0], t[1], t[bgra ? 0 : 2], t[3]};
+                Over(texel, row + static_cast<std::size_t>(x) * 4);
+            }
+        }
+    }
+}
+
+} // namespace KV
