@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 
 namespace KV
 {
@@ -44,19 +45,29 @@ void OverlayTiles::Release()
     mColumns = 0;
 }
 
-void OverlayTiles::LayOver(const sf::Image& picture, sf::Vector2i at, const sf::IntRect& within)
+void OverlayTiles::LayOver(const sf::Image& picture, sf::Vector2i at, const sf::IntRect& within,
+                           sf::Vector2f scale)
 {
     const sf::Vector2u size = picture.getSize();
+    if (size.x == 0 || size.y == 0 || scale.x <= 0.f || scale.y <= 0.f)
+        return;
+    // The picture's texel under the centre of the overlay's texel `i` along one axis.
+    const auto texel = [](int i, int from, float s)
+    { return static_cast<int>(std::floor((static_cast<double>(i - from) + 0.5) / static_cast<double>(s))); };
+    const int width = static_cast<int>(std::ceil(static_cast<double>(size.x) * scale.x));
+    const int height = static_cast<int>(std::ceil(static_cast<double>(size.y) * scale.y));
     const int x0 = std::max({0, at.x, within.left}), y0 = std::max({0, at.y, within.top});
-    const int x1 = std::min({static_cast<int>(mSize.x), at.x + static_cast<int>(size.x), within.left + within.width});
-    const int y1 =
-        std::min({static_cast<int>(mSize.y), at.y + static_cast<int>(size.y), within.top + within.height});
+    const int x1 = std::min({static_cast<int>(mSize.x), at.x + width, within.left + within.width});
+    const int y1 = std::min({static_cast<int>(mSize.y), at.y + height, within.top + within.height});
     const std::uint8_t* px = picture.getPixelsPtr();
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
         {
+            const int u = texel(x, at.x, scale.x), v = texel(y, at.y, scale.y);
+            if (u < 0 || v < 0 || u >= static_cast<int>(size.x) || v >= static_cast<int>(size.y))
+                continue;
             const std::uint8_t* s =
-                px + (static_cast<std::size_t>(y - at.y) * size.x + static_cast<std::size_t>(x - at.x)) * 4;
+                px + (static_cast<std::size_t>(v) * size.x + static_cast<std::size_t>(u)) * 4;
             if (s[3] == 0)
                 continue;
             const std::size_t index =

@@ -25,9 +25,11 @@ public:
     void Release();
     bool IsBuilt() const { return mSize.x > 0 && mSize.y > 0; }
     sf::Vector2u Size() const { return mSize; }
-    // Lays `picture` (straight alpha, as decoded) over what the overlay holds, its top-left texel
-    // at `at` in the overlay, inside `within` only (the part of the overlay ever seen).
-    void LayOver(const sf::Image& picture, sf::Vector2i at, const sf::IntRect& within);
+    // Lays `picture` (straight alpha, as decoded) over what the overlay holds, its top-left corner
+    // at `at` in the overlay, inside `within` only (the part of the overlay ever seen). Scaled, it
+    // is read at each texel's centre without smoothing, as an unsmoothed texture is drawn.
+    void LayOver(const sf::Image& picture, sf::Vector2i at, const sf::IntRect& within,
+                 sf::Vector2f scale = sf::Vector2f(1.f, 1.f));
     // Anything not transparent in `rect`, to the tile.
     bool AnyIn(const sf::IntRect& rect) const;
     // Once every picture is laid: tiles with no red or green (a dark blue veil, the vignette

@@ -531,13 +531,20 @@ void BackgroundArcade::KeepSwayRows()
 
 bool BackgroundArcade::OverSwayCorner(sf::Vector2i& corner) const
 {
-    if (!mVignette || mVignette->getScale() != sf::Vector2f(1.f, 1.f) || mVignette->getRotation() != 0.f)
+    // A vignette drawn at another size than its own is read without smoothing (it is so
+    // loaded), which the overlay reads as the renderer does; smoothed, it could not be laid so.
+    const sf::Texture* texture = mVignette ? mVignette->getTexture() : nullptr;
+    if (!texture || mVignette->getRotation() != 0.f ||
+        (mVignette->getScale() != sf::Vector2f(1.f, 1.f) && texture->isSmooth()))
         return false;
     // At rest the sway's cache stands on whole pixels (see Draw), the front layer where the
     // layout puts it, the vignette at the window's centre.
     const sf::Vector2f sway = SparseSprite::OnWholePixels(mCenter - mLayers[1]->getOrigin());
     const sf::Vector2f front = mCenter - mLayers[0]->getOrigin();
-    const sf::Vector2f vignette = mVignette->getPosition() - mVignette->getOrigin();
+    const sf::Vector2f scale = mVignette->getScale();
+    const sf::Vector2f origin = mVignette->getOrigin();
+    const sf::Vector2f vignette =
+        mVignette->getPosition() - sf::Vector2f(origin.x * scale.x, origin.y * scale.y);
     const auto whole = [](const sf::Vector2f& v) { return v == SparseSprite::OnWholePixels(v); };
     if (!whole(front) || !whole(vignette) || front != sway || vignette != sf::Vector2f())
         return false;
@@ -580,7 +587,7 @@ void BackgroundArcade::KeepOverSway()
         mOverSway.Release();
         return;
     }
-    mOverSway.LayOver(vignette, corner, window);
+    mOverSway.LayOver(vignette, corner, window, mVignette->getScale());
     mOverSway.Compact();
     mOverCorner = corner;
     mOverWindow = size;

@@ -77,13 +77,15 @@ sf::Image Opaque()
     return image;
 }
 
-// `layer` (premultiplied) laid over `target` by the renderer.
-void DrawPremultiplied(sf::RenderTexture& target, const sf::Image& layer, sf::Vector2f at = {})
+// `layer` (premultiplied) laid over `target` by the renderer, unsmoothed.
+void DrawPremultiplied(sf::RenderTexture& target, const sf::Image& layer, sf::Vector2f at = {},
+                       sf::Vector2f scale = {1.f, 1.f})
 {
     sf::Texture texture;
     ASSERT_TRUE(texture.loadFromImage(layer));
     sf::Sprite sprite(texture);
     sprite.setPosition(at);
+    sprite.setScale(scale);
     target.draw(sprite, sf::RenderStates(BandCache::kPremultipliedOver));
 }
 } // namespace
@@ -91,88 +93,103 @@ void DrawPremultiplied(sf::RenderTexture& target, const sf::Image& layer, sf::Ve
 // The front picture and the veil laid over rows once give, over a frame, what drawing the rows,
 // the front picture and the veil over it one after another gives: the one rounding against three
 // keeps them within two levels. The rows come in the orders the sway's cache writes them (blue
-// first, bottom-up) as well.
+// first, bottom-up) as well; the veil at its own size and drawn smaller than its picture (read
+// without smoothing, as the renderer reads it; at scales where a pixel's centre falls exactly
+// on an edge between texels, 0.9 every ninth row say, the renderer may read either texel).
 TEST(OverlayTiles, LaidOverRowsIsWhatDrawingEachLayerInTurnGives)
 {
     const sf::Image below = Below(), front = Front(), frame = Opaque();
-    const sf::Image veil = Veil(130, 100);
-    const sf::Vector2i veilAt(12, 6);
     const sf::IntRect within(0, 0, kW, kH);
-
-    sf::RenderTexture reference;
-    ASSERT_TRUE(reference.create(kW, kH));
-    reference.clear(sf::Color::Transparent);
-    DrawPremultiplied(reference, frame);
-    DrawPremultiplied(reference, below);
-    DrawPremultiplied(reference, SparseSprite::Premultiplied(front));
-    DrawPremultiplied(reference, SparseSprite::Premultiplied(veil), sf::Vector2f(veilAt));
-    reference.display();
-    const sf::Image drawn = reference.getTexture().copyToImage();
-
-    OverlayTiles full, compacted;
-    for (OverlayTiles* overlay : {&full, &compacted})
+    struct Placement
     {
-        overlay->Reset(sf::Vector2u(kW, kH));
-        overlay->LayOver(front, sf::Vector2i(), within);
-        overlay->LayOver(veil, veilAt, within);
-    }
-    compacted.Compact();
-    // The veil's tiles above the front picture keep only blue and alpha.
-    EXPECT_LT(compacted.Bytes(), full.Bytes());
-    EXPECT_FALSE(compacted.AnyIn(sf::IntRect(40, 36, 80, 24))); // the veil's clear middle
+        sf::Vector2u size;
+        sf::Vector2i at;
+        sf::Vector2f scale;
+    };
+    for (const Placement& placement :
+         {Placement{{130, 100}, {12, 6}, {1.f, 1.f}}, Placement{{160, 104}, {10, 6}, {0.8f, 0.96f}}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "veil scaled by " << placement.scale.x << " x " << placement.scale.y);
+        const sf::Image veil = Veil(placement.size.x, placement.size.y);
+        const sf::Vector2i veilAt = placement.at;
 
-    for (const bool bgra : {false, true})
-        for (const bool bottomUp : {false, true})
+        sf::RenderTexture reference;
+        ASSERT_TRUE(reference.create(kW, kH));
+        reference.clear(sf::Color::Transparent);
+        DrawPremultiplied(reference, frame);
+        DrawPremultiplied(reference, below);
+        DrawPremultiplied(reference, SparseSprite::Premultiplied(front));
+        DrawPremultiplied(reference, SparseSprite::Premultiplied(veil), sf::Vector2f(veilAt),
+                          placement.scale);
+        reference.display();
+        const sf::Image drawn = reference.getTexture().copyToImage();
+
+        OverlayTiles full, compacted;
+        for (OverlayTiles* overlay : {&full, &compacted})
         {
-            SCOPED_TRACE(testing::Message() << "bgra " << bgra << ", bottom-up " << bottomUp);
-            const auto rowOf = [&](unsigned int y) { return bottomUp ? kH - 1 - y : y; };
-            std::vector<sf::Uint8> rows(kW * kH * 4);
-            for (unsigned y = 0; y < kH; ++y)
-                for (unsigned x = 0; x < kW; ++x)
-                {
-                    const sf::Color c = below.getPixel(x, y);
-                    sf::Uint8* t = &rows[(rowOf(y) * kW + x) * 4];
-                    t[0] = bgra ? c.b : c.r;
-                    t[1] = c.g;
-                    t[2] = bgra ? c.r : c.b;
-                    t[3] = c.a;
-                }
-            std::vector<sf::Uint8> fromFull = rows;
-            compacted.LayOverRows(0, kH, bottomUp, bgra, rows.data());
-            full.LayOverRows(0, kH, bottomUp, bgra, fromFull.data());
-            // Keeping a tile as blue and alpha changes nothing.
-            EXPECT_EQ(rows, fromFull);
-
-            sf::Image laid;
-            laid.create(kW, kH);
-            for (unsigned y = 0; y < kH; ++y)
-                for (unsigned x = 0; x < kW; ++x)
-                {
-                    const sf::Uint8* t = &rows[(rowOf(y) * kW + x) * 4];
-                    laid.setPixel(x, y, sf::Color(bgra ? t[2] : t[0], t[1], bgra ? t[0] : t[2], t[3]));
-                }
-            sf::RenderTexture target;
-            ASSERT_TRUE(target.create(kW, kH));
-            target.clear(sf::Color::Transparent);
-            DrawPremultiplied(target, frame);
-            DrawPremultiplied(target, laid);
-            target.display();
-            const sf::Image once = target.getTexture().copyToImage();
-            EXPECT_LE(test::LargestDifference(drawn, once), 2);
-            // And the overlay is there at all: without it the frame would be far off.
-            EXPECT_GT(test::LargestDifference(once,
-                                              [&]
-                                              {
-                                                  sf::RenderTexture plain;
-                                                  plain.create(kW, kH);
-                                                  plain.clear(sf::Color::Transparent);
-                                                  DrawPremultiplied(plain, frame);
-                                                  DrawPremultiplied(plain, below);
-                                                  plain.display();
-                                                  return plain.getTexture().copyToImage();
-                                              }()),
-                      40);
+            overlay->Reset(sf::Vector2u(kW, kH));
+            overlay->LayOver(front, sf::Vector2i(), within);
+            overlay->LayOver(veil, veilAt, within, placement.scale);
         }
+        compacted.Compact();
+        // The veil's tiles above the front picture keep only blue and alpha.
+        EXPECT_LT(compacted.Bytes(), full.Bytes());
+        EXPECT_FALSE(compacted.AnyIn(sf::IntRect(40, 36, 50, 20))); // the veil's clear middle
+
+        for (const bool bgra : {false, true})
+            for (const bool bottomUp : {false, true})
+            {
+                SCOPED_TRACE(testing::Message() << "bgra " << bgra << ", bottom-up " << bottomUp);
+                const auto rowOf = [&](unsigned int y) { return bottomUp ? kH - 1 - y : y; };
+                std::vector<sf::Uint8> rows(kW * kH * 4);
+                for (unsigned y = 0; y < kH; ++y)
+                    for (unsigned x = 0; x < kW; ++x)
+                    {
+                        const sf::Color c = below.getPixel(x, y);
+                        sf::Uint8* t = &rows[(rowOf(y) * kW + x) * 4];
+                        t[0] = bgra ? c.b : c.r;
+                        t[1] = c.g;
+                        t[2] = bgra ? c.r : c.b;
+                        t[3] = c.a;
+                    }
+                std::vector<sf::Uint8> fromFull = rows;
+                compacted.LayOverRows(0, kH, bottomUp, bgra, rows.data());
+                full.LayOverRows(0, kH, bottomUp, bgra, fromFull.data());
+                // Keeping a tile as blue and alpha changes nothing.
+                EXPECT_EQ(rows, fromFull);
+
+                sf::Image laid;
+                laid.create(kW, kH);
+                for (unsigned y = 0; y < kH; ++y)
+                    for (unsigned x = 0; x < kW; ++x)
+                    {
+                        const sf::Uint8* t = &rows[(rowOf(y) * kW + x) * 4];
+                        laid.setPixel(x, y, sf::Color(bgra ? t[2] : t[0], t[1], bgra ? t[0] : t[2], t[3]));
+                    }
+                sf::RenderTexture target;
+                ASSERT_TRUE(target.create(kW, kH));
+                target.clear(sf::Color::Transparent);
+                DrawPremultiplied(target, frame);
+                DrawPremultiplied(target, laid);
+                target.display();
+                const sf::Image once = target.getTexture().copyToImage();
+                EXPECT_LE(test::LargestDifference(drawn, once), 2);
+                // And the overlay is there at all: without it the frame would be far off.
+                EXPECT_GT(test::LargestDifference(once,
+                                                  [&]
+                                                  {
+                                                      sf::RenderTexture plain;
+                                                      plain.create(kW, kH);
+                                                      plain.clear(sf::Color::Transparent);
+                                                      DrawPremultiplied(plain, frame);
+                                                      DrawPremultiplied(plain, below);
+                                                      plain.display();
+                                                      return plain.getTexture().copyToImage();
+                                                  }()),
+                          40);
+            }
+    }
 }
 
 // Only the part of the overlay given as seen takes a picture: nothing is laid outside it.
