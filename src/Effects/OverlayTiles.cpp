@@ -1,5 +1,7 @@
 #include "Effects/OverlayTiles.h"
 
+#include "Effects/Div255.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,12 +14,6 @@ namespace KV
 
 namespace
 {
-// x / 255 rounded to the nearest, for x up to 255 x 255.
-inline unsigned int Div255(unsigned int x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 // Premultiplied `over` laid over premultiplied `below` (4 channels, the same order).
 inline void Over(const std::uint8_t* over, std::uint8_t* below)
@@ -137,16 +133,13 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
     // Four texels at a time: the overlay's colour plus the row's by one minus the overlay's alpha.
     const auto over = [&](__m128i o, __m128i d)
     {
         if (bgra)
             o = _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
         const __m128i keep = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, 0xff), 0xff));
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), half);
-        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-        return _mm_add_epi16(o, t);
+        return _mm_add_epi16(o, MulDiv255(d, keep));
     };
 #endif
     for (unsigned int y = top; y < bottom; ++y)

@@ -1,5 +1,6 @@
 #include "Effects/SwayRows.h"
 
+#include "Effects/Div255.h"
 #include "Effects/SwayingSprite.h"
 
 #if defined(__SSE2__)
@@ -15,12 +16,6 @@ namespace KV
 
 namespace
 {
-// x / 255 rounded to the nearest, for x up to 255 x 255.
-inline unsigned int Div255(unsigned int x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 // The blend of texels `a` and `b` with weight `w` (0..256) of `b`, its colour multiplied by its
 // alpha, into `out`.
@@ -148,8 +143,7 @@ void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bo
             const __m128i c = _mm_srli_epi16(
                 _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), half), 8);
             const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-            __m128i t = _mm_add_epi16(_mm_mullo_epi16(c, alpha), half);
-            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            __m128i t = MulDiv255(c, alpha);
             t = _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, c));
             if (bgra)
                 t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)),

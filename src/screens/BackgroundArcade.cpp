@@ -8,7 +8,6 @@
 #include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
-#include "Effects/SparseSprite.h"
 #include "Interfaces/TGamePlay.h"
 
 #include <algorithm>
@@ -567,7 +566,7 @@ void BackgroundArcade::KeepOverSway()
     sf::Vector2i corner;
     const sf::Vector2u size = mCore->mWindow.getSize();
     const sf::Vector2u picture = SwayPictureSize();
-    if (!mSwayRows.IsBuilt() || !OverSwayCorner(corner) || mLayers[0]->getTextureRect().width != static_cast<int>(picture.x))
+    if (!mSwayRows.IsBuilt() || !OverSwayCorner(corner))
         return;
     // Only the part of the picture the window shows at rest.
     const sf::IntRect window(corner, sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));

@@ -1,0 +1,27 @@
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace KV
+{
+
+// x / 255 rounded to the nearest, for x up to 255 x 255: how an 8-bit renderer scales a colour
+// by an alpha, which the pictures worked out on the CPU round as it does.
+inline unsigned int Div255(unsigned int x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+#if defined(__SSE2__)
+// a x b / 255 rounded, per 16-bit lane, for lanes up to 255.
+inline __m128i MulDiv255(__m128i a, __m128i b)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+} // namespace KV
