@@ -271,6 +271,9 @@ void BackgroundArcade::UpdateLayout()
     mWholeCache.SetBandEdges(WholeCacheEdges(size.y));
     mFarCache.Invalidate();
     mWholeCache.Invalidate();
+    // The front layer and the vignette laid over the sway stand where the old layout put them.
+    if (mOverSway.IsBuilt())
+        KeepOverSway();
 }
 
 void BackgroundArcade::AdvancePhases()
