@@ -1,6 +1,7 @@
 #include "Effects/OverlayTiles.h"
 
-#include "Effects/Div255.h"
+#include "Effects/PixelMath.h"
+#include "Effects/SparseSprite.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,10 +74,9 @@ void OverlayTiles::LayOver(const sf::Image& picture, sf::Vector2i at, const sf::
                 tile = std::make_unique<std::uint8_t[]>(kTileTexels * 4); // zeroed
             else if (mBlueAndAlpha[index])
                 continue; // compacted tiles take nothing more (Compact comes last)
-            // Premultiplied as a straight-alpha picture drawn over transparent texels leaves it.
-            const std::uint8_t texel[4] = {static_cast<std::uint8_t>(Div255(s[0] * s[3])),
-                                           static_cast<std::uint8_t>(Div255(s[1] * s[3])),
-                                           static_cast<std::uint8_t>(Div255(s[2] * s[3])), s[3]};
+            // Premultiplied as the layers' textures keep it.
+            std::uint8_t texel[4] = {s[0], s[1], s[2], s[3]};
+            SparseSprite::Premultiply(texel, 1);
             Over(texel, tile.get() + ((y % kTile) * kTile + x % kTile) * 4);
         }
 }
@@ -133,13 +133,12 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
-    // Four texels at a time: the overlay's colour plus the row's by one minus the overlay's alpha.
+    // Two texels: the overlay's colour plus the row's by one minus the overlay's alpha.
     const auto over = [&](__m128i o, __m128i d)
     {
         if (bgra)
-            o = _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-        const __m128i keep = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, 0xff), 0xff));
-        return _mm_add_epi16(o, MulDiv255(d, keep));
+            o = SwapRedBlue(o);
+        return _mm_add_epi16(o, MulDiv255(d, _mm_sub_epi16(full, SpreadAlpha(o))));
     };
 #endif
     for (unsigned int y = top; y < bottom; ++y)
@@ -151,49 +150,43 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
             const std::uint8_t* tile = mTiles[tileRow + tx].get();
             if (!tile)
                 continue;
+            // A compact tile holds blue and alpha only, as (0, 0, blue, alpha) texels.
+            const bool compact = mBlueAndAlpha[tileRow + tx];
+            const unsigned int bytes = compact ? 2 : 4;
+            const std::uint8_t* o = tile + (y % kTile) * kTile * bytes;
             const unsigned int x0 = tx * kTile, x1 = std::min(x0 + kTile, mSize.x);
             unsigned int x = x0;
-            if (mBlueAndAlpha[tileRow + tx])
-            {
-                const std::uint8_t* o = tile + (y % kTile) * kTile * 2;
-#if defined(__SSE2__)
-                for (; x + 4 <= x1; x += 4)
-                {
-                    // Blue and alpha of four texels, as (0, 0, blue, alpha) each.
-                    const __m128i ba = _mm_unpacklo_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(o + (x - x0) * 2)), zero);
-                    std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
-                    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-                    const __m128i lo = over(_mm_unpacklo_epi32(zero, ba), _mm_unpacklo_epi8(dv, zero));
-                    const __m128i hi = over(_mm_unpackhi_epi32(zero, ba), _mm_unpackhi_epi8(dv, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
-                }
-#endif
-                for (; x < x1; ++x)
-                {
-                    const std::uint8_t* t = o + (x - x0) * 2;
-                    const std::uint8_t texel[4] = {bgra ? t[0] : std::uint8_t(0), 0,
-                                                   bgra ? std::uint8_t(0) : t[0], t[1]};
-                    Over(texel, row + static_cast<std::size_t>(x) * 4);
-                }
-                continue;
-            }
-            const std::uint8_t* o = tile + (y % kTile) * kTile * 4;
 #if defined(__SSE2__)
             for (; x + 4 <= x1; x += 4)
             {
-                const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + (x - x0) * 4));
+                const std::uint8_t* t = o + (x - x0) * bytes;
+                __m128i lo, hi;
+                if (compact)
+                {
+                    const __m128i ba =
+                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), zero);
+                    lo = _mm_unpacklo_epi32(zero, ba);
+                    hi = _mm_unpackhi_epi32(zero, ba);
+                }
+                else
+                {
+                    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+                    lo = _mm_unpacklo_epi8(ov, zero);
+                    hi = _mm_unpackhi_epi8(ov, zero);
+                }
                 std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
                 const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-                const __m128i lo = over(_mm_unpacklo_epi8(ov, zero), _mm_unpacklo_epi8(dv, zero));
-                const __m128i hi = over(_mm_unpackhi_epi8(ov, zero), _mm_unpackhi_epi8(dv, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                                 _mm_packus_epi16(over(lo, _mm_unpacklo_epi8(dv, zero)),
+                                                  over(hi, _mm_unpackhi_epi8(dv, zero))));
             }
 #endif
             for (; x < x1; ++x)
             {
-                const std::uint8_t* t = o + (x - x0) * 4;
-                const std::uint8_t texel[4] = {t[bgra ? 2 : 0], t[1], t[bgra ? 0 : 2], t[3]};
+                const std::uint8_t* t = o + (x - x0) * bytes;
+                const std::uint8_t red = compact ? 0 : t[0], green = compact ? 0 : t[1];
+                const std::uint8_t blue = compact ? t[0] : t[2], alpha = compact ? t[1] : t[3];
+                const std::uint8_t texel[4] = {bgra ? blue : red, green, bgra ? red : blue, alpha};
                 Over(texel, row + static_cast<std::size_t>(x) * 4);
             }
         }

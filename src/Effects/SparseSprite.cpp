@@ -27,12 +27,6 @@ void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned
 TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsigned int marginX,
                                 unsigned int marginY)
 {
-    if (mask.Empty())
-    {
-        TileLayout empty;
-        empty.size = sf::Vector2u(mask.Width(), mask.Height());
-        return empty;
-    }
     TileLayout layout = FromKept(sf::Vector2u(mask.Width(), mask.Height()), tile,
                                  [&](const sf::IntRect& r)
                                  {
@@ -43,7 +37,7 @@ TileLayout TileLayout::FromMask(const AlphaMask& mask, unsigned int tile, unsign
                                                        x0 + static_cast<unsigned int>(r.width) + marginX,
                                                        y0 + static_cast<unsigned int>(r.height) + marginY);
                                  });
-    layout.opaque = mask.Opaque();
+    layout.opaque = !layout.tiles.empty() && mask.Opaque();
     return layout;
 }
 

@@ -1,6 +1,6 @@
 #include "Effects/SwayRows.h"
 
-#include "Effects/Div255.h"
+#include "Effects/PixelMath.h"
 #include "Effects/SwayingSprite.h"
 
 #if defined(__SSE2__)
@@ -16,7 +16,6 @@ namespace KV
 
 namespace
 {
-
 // The blend of texels `a` and `b` with weight `w` (0..256) of `b`, its colour multiplied by its
 // alpha, into `out`.
 inline void BlendTexel(const std::uint8_t* a, const std::uint8_t* b, unsigned int w, bool bgra,
@@ -142,12 +141,11 @@ void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bo
         {
             const __m128i c = _mm_srli_epi16(
                 _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), half), 8);
-            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+            const __m128i alpha = SpreadAlpha(c);
             __m128i t = MulDiv255(c, alpha);
             t = _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, c));
             if (bgra)
-                t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)),
-                                        _MM_SHUFFLE(3, 0, 1, 2));
+                t = SwapRedBlue(t);
             return t;
         };
         if (x + shift < 0)

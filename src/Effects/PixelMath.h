@@ -16,11 +16,25 @@ inline unsigned int Div255(unsigned int x)
 }
 
 #if defined(__SSE2__)
-// a x b / 255 rounded, per 16-bit lane, for lanes up to 255.
+// Two texels as eight 16-bit lanes (red, green, blue, alpha each, or blue first):
+
+// a x b / 255 rounded, per lane, for lanes up to 255.
 inline __m128i MulDiv255(__m128i a, __m128i b)
 {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each texel's alpha in all four of its lanes.
+inline __m128i SpreadAlpha(__m128i texels)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xff), 0xff);
+}
+
+// Red and blue swapped in each texel (RGBA to BGRA and back).
+inline __m128i SwapRedBlue(__m128i texels)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
 }
 #endif
 
