@@ -374,7 +374,7 @@ void GlowGroup::Draw(sf::RenderTarget& target, const std::array<Glow, kGlows>& g
     }
     sf::RenderStates states(sf::BlendAdd);
     states.shader = &mShader;
-    target.draw(mQuad, states);
+    OpaqueDraw::Draw(target, mQuad, states);
     for (sf::Texture* texture : sharpened)
         if (texture)
             texture->setSmooth(true);
@@ -455,7 +455,7 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
         mask.setSmooth(!aligned);
     sf::RenderStates states(sf::BlendAdd);
     states.shader = &shader;
-    target.draw(mQuad, states);
+    OpaqueDraw::Draw(target, mQuad, states);
     for (sf::Texture& mask : mMasks)
         mask.setSmooth(true);
 }

@@ -3,7 +3,9 @@
 #include "Effects/GlCalls.h"
 #include "Effects/OpaqueDraw.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace KV
 {
@@ -116,6 +118,102 @@ void LinearPath::FillRect(sf::RenderTarget& target, const sf::FloatRect& area, c
     sf::RenderStates untextured = states;
     untextured.texture = nullptr;
     OpaqueDraw::Draw(target, quad, untextured);
+}
+
+bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
+                                  const sf::Transform& transform, sf::VertexArray& kept)
+{
+    const std::size_t count = vertices.getVertexCount();
+    if (vertices.getPrimitiveType() != sf::Triangles || count < 6 || count % 6 != 0)
+        return false;
+    // What the target shows, in the vertices' own coordinates: the renderer clips at -1 and 1
+    // after the transform and the view, which here must only scale and move.
+    const sf::View& view = target.getView();
+    const float* m = (view.getTransform() * transform).getMatrix();
+    if (m[1] != 0.f || m[4] != 0.f || m[0] == 0.f || m[5] == 0.f)
+        return false;
+    const sf::Vector2u size = target.getSize();
+    const float pixelsX = view.getViewport().width * static_cast<float>(size.x);
+    const float pixelsY = view.getViewport().height * static_cast<float>(size.y);
+    if (!(pixelsX > 0.f) || !(pixelsY > 0.f))
+        return false;
+    const float insideX = 2.f / 64.f / pixelsX, insideY = 2.f / 64.f / pixelsY;
+    float left = (-1.f + insideX - m[12]) / m[0], right = (1.f - insideX - m[12]) / m[0];
+    float top = (-1.f + insideY - m[13]) / m[5], bottom = (1.f - insideY - m[13]) / m[5];
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+
+    // Only a rectangle reaching past an edge is touched; the rest are copied as they are.
+    const auto box = [&](std::size_t first, float& x0, float& y0, float& x1, float& y1)
+    {
+        x0 = x1 = vertices[first].position.x;
+        y0 = y1 = vertices[first].position.y;
+        for (std::size_t k = first + 1; k < first + 6; ++k)
+        {
+            x0 = std::min(x0, vertices[k].position.x);
+            x1 = std::max(x1, vertices[k].position.x);
+            y0 = std::min(y0, vertices[k].position.y);
+            y1 = std::max(y1, vertices[k].position.y);
+        }
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < count && !any; i += 6)
+    {
+        float x0, y0, x1, y1;
+        box(i, x0, y0, x1, y1);
+        any = x0 < left || x1 > right || y0 < top || y1 > bottom;
+    }
+    if (!any)
+        return false;
+
+    kept.setPrimitiveType(sf::Triangles);
+    kept.clear();
+    for (std::size_t i = 0; i < count; i += 6)
+    {
+        float x0, y0, x1, y1;
+        box(i, x0, y0, x1, y1);
+        const bool inside = x0 >= left && x1 <= right && y0 >= top && y1 <= bottom;
+        // Each corner's texture coordinates, by its side: [left/right][top/bottom].
+        sf::Vector2f texels[2][2];
+        bool found[2][2] = {};
+        bool upright = x0 < x1 && y0 < y1;
+        for (std::size_t k = i; k < i + 6 && upright && !inside; ++k)
+        {
+            const sf::Vertex& v = vertices[k];
+            const bool onX = v.position.x == x0 || v.position.x == x1;
+            const bool onY = v.position.y == y0 || v.position.y == y1;
+            const int cx = v.position.x == x1, cy = v.position.y == y1;
+            if (!onX || !onY || v.color != vertices[i].color ||
+                (found[cx][cy] && texels[cx][cy] != v.texCoords))
+                upright = false;
+            texels[cx][cy] = v.texCoords;
+            found[cx][cy] = true;
+        }
+        if (inside || !upright || !found[0][0] || !found[0][1] || !found[1][0] || !found[1][1])
+        {
+            for (std::size_t k = i; k < i + 6; ++k)
+                kept.append(vertices[k]);
+            continue;
+        }
+        // Wholly outside: nothing of it is seen.
+        if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom)
+            continue;
+        for (std::size_t k = i; k < i + 6; ++k)
+        {
+            sf::Vertex v = vertices[k];
+            v.position.x = std::min(std::max(v.position.x, left), right);
+            v.position.y = std::min(std::max(v.position.y, top), bottom);
+            // Exact at the corners it keeps: (1 - t) a + t b gives a at 0 and b at 1.
+            const float t = (v.position.x - x0) / (x1 - x0), u = (v.position.y - y0) / (y1 - y0);
+            const sf::Vector2f upper = (1.f - t) * texels[0][0] + t * texels[1][0];
+            const sf::Vector2f lower = (1.f - t) * texels[0][1] + t * texels[1][1];
+            v.texCoords = (1.f - u) * upper + u * lower;
+            kept.append(v);
+        }
+    }
+    return true;
 }
 
 void LinearPath::DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)

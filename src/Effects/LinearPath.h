@@ -50,6 +50,18 @@ public:
     // blending off when `states` asks for none (see OpaqueDraw).
     static void FillRect(sf::RenderTarget& target, const sf::FloatRect& area, const sf::Color& colour,
                          const sf::RenderStates& states = sf::RenderStates::Default);
+    // Keeps the rectangles among `vertices` (triangles, six corners each) within what `target`
+    // shows when drawn with `transform`: each one reaching past the target's edges is cut back
+    // to them, its texture coordinates with it, and one wholly outside is dropped. A corner
+    // beyond the edges sends the whole draw through Mesa's clipper, which cuts that rectangle
+    // into triangles and hands every later rectangle of the draw over split across two pairs of
+    // triangles: none of them is then taken for a rectangle, and every tile of the frame they
+    // touch leaves the fast path. The cut edges stand a 64th of a pixel inside the target's, so
+    // no corner lands past them by a rounding, and no pixel centre changes side. Anything that
+    // is not an upright rectangle of one colour is left as it is. False, leaving `kept` alone,
+    // when nothing needs cutting (or the target's view is turned).
+    static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
+                                 const sf::Transform& transform, sf::VertexArray& kept);
     // Draws `sprite` as two triangles forming its rectangle: the pixels a sprite gives.
     static void DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite,
                            sf::RenderStates states = sf::RenderStates::Default);

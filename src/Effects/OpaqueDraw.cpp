@@ -1,6 +1,7 @@
 #include "Effects/OpaqueDraw.h"
 
 #include "Effects/GlCalls.h"
+#include "Effects/LinearPath.h"
 
 namespace KV
 {
@@ -48,6 +49,26 @@ template <typename DrawFn> void WithoutBlending(sf::RenderTarget& target, const 
 } // namespace
 
 void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, const sf::RenderStates& states)
+{
+    // Under a software renderer the rectangles are kept within the target (see
+    // LinearPath::KeepWithinTarget).
+    if (LinearPath::Enabled())
+        if (const auto* vertices = dynamic_cast<const sf::VertexArray*>(&drawable))
+        {
+            thread_local sf::VertexArray kept;
+            if (LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept))
+            {
+                if (kept.getVertexCount() == 0)
+                    return;
+                DrawAsIs(target, kept, states);
+                return;
+            }
+        }
+    DrawAsIs(target, drawable, states);
+}
+
+void OpaqueDraw::DrawAsIs(sf::RenderTarget& target, const sf::Drawable& drawable,
+                          const sf::RenderStates& states)
 {
     if (!Unblended(states))
     {

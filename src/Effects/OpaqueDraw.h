@@ -16,6 +16,8 @@ class OpaqueDraw
 public:
     // Draws `drawable` on `target` with `states`; with blending turned off while it is drawn
     // when `states` asks for no blending. Anything else is drawn exactly as `target.draw` would.
+    // Under a software renderer a vertex array's rectangles are first kept within the target
+    // (LinearPath::KeepWithinTarget): the same pixels.
     static void Draw(sf::RenderTarget& target, const sf::Drawable& drawable,
                      const sf::RenderStates& states = sf::RenderStates::Default);
 
@@ -33,6 +35,10 @@ public:
     static bool TurnsBlendingOff();
     // Off, unblended draws keep SFML's own way (one and zero); for the comparing tests.
     static void SetEnabled(bool on);
+
+private:
+    static void DrawAsIs(sf::RenderTarget& target, const sf::Drawable& drawable,
+                         const sf::RenderStates& states);
 };
 
 } // namespace KV

@@ -1,6 +1,7 @@
 #include "Effects/SwayingSprite.h"
 
 #include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void SwayingSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, flo
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     PlainTexture::Apply(states, states.texture, sprite.getColor());
-    target.draw(mVertices, states);
+    OpaqueDraw::Draw(target, mVertices, states);
 }
 
 } // namespace KV

@@ -268,3 +268,97 @@ TEST(LinearPath, FilledRectanglesGiveTheShapesPixels)
         EXPECT_LE(d.largest, c.tolerance) << d.pixels << " pixels differ";
     }
 }
+
+TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
+{
+    LinearPathOn on;
+    test::PlainTextureOn plain;
+    ASSERT_TRUE(plain.on);
+    sf::Texture texture;
+    ASSERT_TRUE(LinearPath::Load(texture, Picture(40, 30, false)));
+    texture.setSmooth(true);
+    // Each case: where the picture's rectangle goes, in the target's pixels once moved by the
+    // transform, and what should become of it.
+    struct Case
+    {
+        const char* name;
+        sf::FloatRect area;
+        sf::Vector2f moved; // the draw's transform: a shift, as a layer's position gives
+        bool cut;           // some of it lies past an edge
+        bool gone;          // all of it does
+    };
+    const Case cases[] = {
+        {"inside", {10.f, 8.f, 40.f, 30.f}, {0.f, 0.f}, false, false},
+        {"past the left and top edges", {-15.5f, -7.25f, 40.f, 30.f}, {0.f, 0.f}, true, false},
+        {"past the right and bottom edges, scaled", {50.f, 40.f, 60.f, 45.f}, {0.f, 0.f}, true, false},
+        {"past every edge", {-20.f, -20.f, 120.f, 100.f}, {0.f, 0.f}, true, false},
+        {"moved past the left edge by the transform", {10.f, 8.f, 40.f, 30.f}, {-30.5f, 0.f}, true, false},
+        {"wholly outside", {-60.f, 10.f, 40.f, 30.f}, {0.f, 0.f}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sf::VertexArray quad(sf::Triangles);
+        const auto at = LinearPath::Corners(c.area.left, c.area.top, c.area.left + c.area.width,
+                                            c.area.top + c.area.height);
+        const auto texels = LinearPath::Corners(0.f, 0.f, 40.f, 30.f);
+        for (size_t i = 0; i < at.size(); ++i)
+            quad.append(sf::Vertex(at[i], sf::Color(255, 220, 180, 200), texels[i]));
+        sf::RenderStates states(sf::BlendAlpha);
+        states.texture = &texture;
+        states.transform.translate(c.moved);
+
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(80, 60));
+        LinearPath::Prepare(target);
+        sf::VertexArray kept;
+        ASSERT_EQ(LinearPath::KeepWithinTarget(quad, target, states.transform, kept), c.cut);
+        if (!c.cut)
+            continue;
+        if (c.gone)
+        {
+            EXPECT_EQ(kept.getVertexCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(kept.getVertexCount(), 6u);
+        // Every corner the renderer gets is within the target, so its clipper has nothing to do.
+        for (size_t i = 0; i < kept.getVertexCount(); ++i)
+        {
+            const sf::Vector2f p = states.transform.transformPoint(kept[i].position);
+            EXPECT_TRUE(p.x >= 0.f && p.x <= 80.f && p.y >= 0.f && p.y <= 60.f) << p.x << ", " << p.y;
+        }
+        const auto render = [&](const sf::VertexArray& vertices)
+        {
+            target.clear(sf::Color(30, 60, 90));
+            target.draw(vertices, states);
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        const Difference d = Compare(render(quad), render(kept));
+        EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
+    }
+
+    // Left as they are: a turned rectangle, and one whose corners differ in colour.
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(80, 60));
+    sf::VertexArray turned(sf::Triangles), shaded(sf::Triangles);
+    const sf::Vector2f slanted[6] = {{-10.f, 5.f}, {30.f, -5.f}, {40.f, 35.f},
+                                     {-10.f, 5.f}, {40.f, 35.f}, {0.f, 45.f}};
+    const auto corners = LinearPath::Corners(-10.f, -5.f, 40.f, 35.f);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        turned.append(sf::Vertex(slanted[i], sf::Color::White, corners[i]));
+        shaded.append(sf::Vertex(corners[i], i == 2 ? sf::Color::Red : sf::Color::White, corners[i]));
+    }
+    for (const sf::VertexArray* left : {&turned, &shaded})
+    {
+        sf::VertexArray kept;
+        ASSERT_TRUE(LinearPath::KeepWithinTarget(*left, target, sf::Transform(), kept));
+        ASSERT_EQ(kept.getVertexCount(), 6u);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(kept[i].position, (*left)[i].position);
+            EXPECT_EQ(kept[i].texCoords, (*left)[i].texCoords);
+        }
+    }
+}
