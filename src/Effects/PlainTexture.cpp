@@ -17,26 +17,54 @@ void main()
 }
 )";
 
-// The texel times the vertex colour: what the fixed pipeline gives for any colour. Both
-// shaders are of the one form (a texture read, at most one product) that Mesa's software
-// renderer can run on its fast path for rectangles (see LinearPath); its fixed pipeline's own
-// program is not.
-const char* const kModulatedShader = R"(
-uniform sampler2D texture;
+// The texel times the vertex colour: what the fixed pipeline gives for any colour. Mesa's
+// software renderer runs a shader on its fast path for rectangles only when the input its
+// texture is read at comes first, and gl_Color always comes before gl_TexCoord: so the colour
+// reaches the fragment shader as a varying of its own, which comes after. The position is
+// transformed as the fixed pipeline transforms it (ftransform), the texture coordinates by
+// the texture matrix, as ever.
+const char* const kModulatedVertex = R"(
+varying vec4 tint;
 
 void main()
 {
-    gl_FragColor = texture2D(texture, gl_TexCoord[0].xy) * gl_Color;
+    gl_Position = ftransform();
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    tint = gl_Color;
+}
+)";
+
+// The same with texture coordinates taken as they are, from 0 to 1 (see ModulatedNormalized).
+const char* const kNormalizedVertex = R"(
+varying vec4 tint;
+
+void main()
+{
+    gl_Position = ftransform();
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    tint = gl_Color;
+}
+)";
+
+const char* const kModulatedFragment = R"(
+uniform sampler2D texture;
+varying vec4 tint;
+
+void main()
+{
+    gl_FragColor = texture2D(texture, gl_TexCoord[0].xy) * tint;
 }
 )";
 
 std::unique_ptr<sf::Shader> gShader;
 std::unique_ptr<sf::Shader> gModulated;
+std::unique_ptr<sf::Shader> gNormalized;
 
-std::unique_ptr<sf::Shader> Compile(const char* source)
+std::unique_ptr<sf::Shader> Compile(const char* source, const char* vertex = nullptr)
 {
     auto shader = std::make_unique<sf::Shader>();
-    if (!shader->loadFromMemory(source, sf::Shader::Fragment))
+    if (vertex ? !shader->loadFromMemory(vertex, source)
+               : !shader->loadFromMemory(source, sf::Shader::Fragment))
         return nullptr;
     shader->setUniform("texture", sf::Shader::CurrentTexture);
     return shader;
@@ -50,11 +78,13 @@ bool PlainTexture::Enable()
     if (!sf::Shader::isAvailable())
         return false;
     auto plain = Compile(kPlainShader);
-    auto modulated = Compile(kModulatedShader);
-    if (!plain || !modulated)
+    auto modulated = Compile(kModulatedFragment, kModulatedVertex);
+    auto normalized = Compile(kModulatedFragment, kNormalizedVertex);
+    if (!plain || !modulated || !normalized)
         return false;
     gShader = std::move(plain);
     gModulated = std::move(modulated);
+    gNormalized = std::move(normalized);
     return true;
 }
 
@@ -62,6 +92,17 @@ void PlainTexture::Disable()
 {
     gShader.reset();
     gModulated.reset();
+    gNormalized.reset();
+}
+
+const sf::Shader* PlainTexture::Modulated()
+{
+    return gModulated.get();
+}
+
+const sf::Shader* PlainTexture::ModulatedNormalized()
+{
+    return gNormalized.get();
 }
 
 void PlainTexture::Apply(sf::RenderStates& states, const sf::Texture* texture, const sf::Color& colour,

@@ -34,6 +34,11 @@ public:
     // An unsmoothed texture read between texel centres keeps the fixed pipeline (see the source).
     static void ApplyModulated(sf::RenderStates& states, const sf::Texture* texture,
                                bool onTexelCentres = false);
+    // The shader ApplyModulated sets (null when turned off).
+    static const sf::Shader* Modulated();
+    // The same product at texture coordinates taken as they are, from 0 to 1, instead of in
+    // texels: no division by the texture's size on the way (null when turned off).
+    static const sf::Shader* ModulatedNormalized();
 };
 
 } // namespace KV

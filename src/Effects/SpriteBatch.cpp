@@ -1,5 +1,6 @@
 #include "Effects/SpriteBatch.h"
 
+#include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 #include "Effects/SparseSprite.h"
 
@@ -41,7 +42,8 @@ void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, 
               key,
               transform.transformRect(sf::FloatRect(0.f, 0.f, w, h)),
               {},
-              upright && SparseSprite::TexelAligned(transform)};
+              upright && SparseSprite::TexelAligned(transform),
+              false};
     item.corners[0] = sf::Vertex(transform.transformPoint(0.f, 0.f), colour, {u0, v0});
     item.corners[1] = sf::Vertex(transform.transformPoint(0.f, h), colour, {u0, v1});
     item.corners[2] = sf::Vertex(transform.transformPoint(w, 0.f), colour, {u1, v0});
@@ -61,7 +63,7 @@ void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transf
     const sf::Color colour = sprite.getColor();
     const sf::FloatRect box = transform.transformRect(sf::FloatRect(0.f, 0.f, w, h));
     const sf::Transform back = transform.getInverse();
-    Item item{sprite.getTexture(), blend, key, box, {}, false};
+    Item item{sprite.getTexture(), blend, key, box, {}, false, true};
     // The corners in the order Add gives an upright sprite's: left-top, left-bottom, right-top,
     // right-bottom. The mapping is affine, so the texture coordinates the renderer interpolates
     // between them are the sprite's own at every pixel.
@@ -145,22 +147,25 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
                 break;
         }
         if (join == mRuns.size())
-            mRuns.push_back(
-                {item.texture, item.blend, item.key, item.bounds, Adds(item.blend), item.onTexelCentres, {}});
+            mRuns.push_back({item.texture,
+                             item.blend,
+                             item.key,
+                             item.bounds,
+                             Adds(item.blend),
+                             item.onTexelCentres,
+                             item.boxed,
+                             {}});
         Run& run = mRuns[join];
         run.bounds = Union(run.bounds, item.bounds);
         run.onlyAdds = run.onlyAdds && Adds(item.blend);
         run.onTexelCentres = run.onTexelCentres && item.onTexelCentres;
+        run.boxed = run.boxed && item.boxed;
         run.items.push_back(i);
     }
 
     mDraws = 0;
     for (const Run& run : mRuns)
     {
-        mVertices.clear();
-        for (std::size_t i : run.items)
-            for (int k : {0, 1, 2, 2, 1, 3})
-                mVertices.append(mItems[i].corners[k]);
         sf::RenderStates drawn = states;
         drawn.blendMode = run.blend;
         drawn.texture = run.texture;
@@ -169,10 +174,61 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
         PlainTexture::ApplyModulated(drawn, run.texture, run.onTexelCentres);
         if (prepare)
             prepare(run.key, drawn);
-        target.draw(mVertices, drawn);
+        // Mesa takes two triangles for a rectangle only when every attribute steps by exactly
+        // the same amount along both its sides. A turned sprite's box reads its texture along a
+        // slant, and its texture coordinates, divided by the texture's size on the way, miss
+        // that by a rounding: every box went as two triangles, and took the tiles of the frame
+        // it touched (the backdrop's copy under it included) off the fast path. Handed over
+        // already divided, on a grid of a 65536th, they hold it exactly; the picture moves by
+        // under a thousandth of a texel.
+        const sf::Shader* exact = nullptr;
+        if (run.boxed && run.texture && !states.shader && drawn.shader == PlainTexture::Modulated())
+            exact = PlainTexture::ModulatedNormalized();
+        mVertices.clear();
+        for (std::size_t i : run.items)
+        {
+            if (exact && AppendExactBox(mItems[i], run.texture->getSize()))
+                continue;
+            for (int k : {0, 1, 2, 2, 1, 3})
+            {
+                sf::Vertex v = mItems[i].corners[k];
+                if (exact)
+                    v.texCoords = {v.texCoords.x / static_cast<float>(run.texture->getSize().x),
+                                   v.texCoords.y / static_cast<float>(run.texture->getSize().y)};
+                mVertices.append(v);
+            }
+        }
+        if (exact)
+            drawn.shader = exact;
+        OpaqueDraw::Draw(target, mVertices, drawn);
         ++mDraws;
     }
     mItems.clear();
+}
+
+bool SpriteBatch::AppendExactBox(const Item& item, const sf::Vector2u& textureSize)
+{
+    const sf::Vertex* c = item.corners;
+    for (int k = 1; k < 4; ++k)
+        if (c[k].color != c[0].color)
+            return false;
+    // Corners 0, 1, 2 (left-top, left-bottom, right-top) on the grid; the fourth completes the
+    // parallelogram in whole grid steps, so both sides' steps are equal to the last bit.
+    const float grid = 65536.f;
+    const auto onGrid = [&](const sf::Vector2f& t)
+    {
+        return sf::Vector2f(std::round(t.x / static_cast<float>(textureSize.x) * grid),
+                            std::round(t.y / static_cast<float>(textureSize.y) * grid));
+    };
+    const sf::Vector2f g0 = onGrid(c[0].texCoords), g1 = onGrid(c[1].texCoords), g2 = onGrid(c[2].texCoords);
+    const sf::Vector2f g[4] = {g0, g1, g2, g1 + g2 - g0};
+    for (int k : {0, 1, 2, 2, 1, 3})
+    {
+        sf::Vertex v = c[k];
+        v.texCoords = g[k] / grid;
+        mVertices.append(v);
+    }
+    return true;
 }
 
 } // namespace KV

@@ -59,6 +59,8 @@ private:
         sf::Vertex corners[4];
         // Moved by whole pixels only, its texture upright: every pixel centre on a texel centre.
         bool onTexelCentres;
+        // The upright rectangle around a turned sprite (AddBoxed).
+        bool boxed;
     };
     struct Run
     {
@@ -68,9 +70,13 @@ private:
         sf::FloatRect bounds; // all its sprites' together
         bool onlyAdds;
         bool onTexelCentres; // all its sprites'
+        bool boxed;          // all its sprites'
         std::vector<std::size_t> items;
     };
     bool Blocks(const Run& run, const Item& item) const;
+    // Appends a boxed sprite's corners with texture coordinates the renderer takes for a
+    // rectangle's (see Draw); false when its colour differs between corners.
+    bool AppendExactBox(const Item& item, const sf::Vector2u& textureSize);
 
     std::vector<Item> mItems;
     std::vector<Run> mRuns;
