@@ -12,9 +12,16 @@
 #include "screens/StarShape.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace KV
 {
+
+namespace
+{
+const std::vector<std::string> kBannerKeys = {"tex_game_won", "tex_game_lost"};
+} // namespace
 
 void GameOver::LoadContent()
 {
@@ -24,8 +31,16 @@ void GameOver::LoadContent()
     mLostBanner = mAssetManager->LoadTexture("tex_game_lost", "defeat.png", true)->GetSprite(false);
     mLostBanner->setOrigin(350.f, 100.f);
     mPanel.Load(mAssetManager, true);
+    // The banners are only seen once a stage ends: through play they stay undecoded (1.1 MB),
+    // and the end decodes the one it shows.
+    mAssetManager->ReleaseTextures(kBannerKeys);
     UpdateLayout();
     mCore->mLog << "GameOver::LoadContent() Content loaded" << std::endl;
+}
+
+void GameOver::OnDeactivate()
+{
+    mAssetManager->ReleaseTextures(kBannerKeys);
 }
 
 void GameOver::UnloadContent()
@@ -44,6 +59,7 @@ void GameOver::UpdateLayout()
 void GameOver::OnActivate()
 {
     mResult = mGame ? mGame->Result() : 0;
+    mAssetManager->RestoreTextures({mResult == 2 ? kBannerKeys[0] : kBannerKeys[1]});
     mJustBounced = false;
     mBounceCount = 0;
     mBanner = sf::Vector2f(mCore->mWindow.getSize().x * 0.5f, -140.f);

@@ -30,6 +30,7 @@ public:
     void Draw(sf::RenderWindow& window) override;
     void UpdateLayout() override;
     void OnActivate() override;
+    void OnDeactivate() override;
 
     // The stage just played is the last of its mode.
     bool IsLastStage() const;
