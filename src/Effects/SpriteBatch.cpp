@@ -109,6 +109,16 @@ void SpriteBatch::ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>
     }
 }
 
+void SpriteBatch::ScaleLastAlphaEvenly(const std::function<float(const sf::Vector2f&)>& share)
+{
+    if (mItems.empty())
+        return;
+    float sum = 0.f;
+    for (const sf::Vertex& corner : mItems.back().corners)
+        sum += std::min(1.f, std::max(0.f, share(corner.position)));
+    ScaleLastAlpha([mean = sum / 4.f](const sf::Vector2f&) { return mean; });
+}
+
 bool SpriteBatch::Blocks(const Run& run, const Item& item) const
 {
     // Sprites whose rectangles only touch cover no pixel in common.

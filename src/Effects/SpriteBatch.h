@@ -41,6 +41,10 @@ public:
     // Scales the alpha of the last queued sprite at each of its corners by `share(corner)`
     // (the corner's place on the target), for light that something drawn later would dim.
     void ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share);
+    // The same with one share for the whole sprite, the mean of its corners' shares: a sprite
+    // whose corners differ in colour is never taken for a rectangle by a software renderer's
+    // fast path (see Draw), and a small one loses little of the gradient.
+    void ScaleLastAlphaEvenly(const std::function<float(const sf::Vector2f&)>& share);
     // Draws what was queued and empties the queue. `prepare` is called before each draw with
     // that draw's key and states (to set a shader and its uniforms), when given.
     void Draw(sf::RenderTarget& target, sf::RenderStates states = sf::RenderStates(),

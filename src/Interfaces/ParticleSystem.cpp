@@ -220,7 +220,11 @@ void ParticleSystem::DrawParticles(bool glow)
                 mBatch.AddBoxed(sprite, transform, p->mBlendMode);
             else
                 mBatch.Add(sprite, transform, p->mBlendMode);
-            if (mLightAt)
+            // Under a software renderer one share a particle: a particle of one colour stays
+            // on its fast path (see SpriteBatch::ScaleLastAlphaEvenly).
+            if (mLightAt && LinearPath::Enabled())
+                mBatch.ScaleLastAlphaEvenly(mLightAt);
+            else if (mLightAt)
                 mBatch.ScaleLastAlpha(mLightAt);
         };
         add(sprite.getTransform());

@@ -262,3 +262,36 @@ TEST(SpriteBatch, UnsmoothedSpritesTakeTheTintingShaderOnlyWhereAllOfADrawStands
         EXPECT_EQ(test::DifferingPixels(batched, render(false, &unused)), 0);
     }
 }
+
+TEST(SpriteBatch, DimmedEvenlyASpriteTakesTheMeanOfItsCornersShares)
+{
+    sf::Image white;
+    white.create(20, 20, sf::Color::White);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(white));
+    sf::Sprite sprite(texture);
+    sprite.setPosition(10.f, 10.f);
+    // The share rises from 0.2 at the left edge to 0.6 at the right: a mean of 0.4.
+    const auto share = [](const sf::Vector2f& at) { return at.x <= 10.f ? 0.2f : 0.6f; };
+    const auto render = [&](bool evenly)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(40, 40));
+        target.clear(sf::Color::Black);
+        SpriteBatch batch;
+        batch.Add(sprite, sf::BlendAdd);
+        if (evenly)
+            batch.ScaleLastAlphaEvenly(share);
+        else
+            batch.ScaleLastAlpha(share);
+        batch.Draw(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    const sf::Image even = render(true), graded = render(false);
+    // Evenly: one level all over (0.4 of white, added over black); graded: darker on the left.
+    for (unsigned int x : {10u, 20u, 29u})
+        EXPECT_NEAR(even.getPixel(x, 20).r, 102, 1) << x;
+    EXPECT_LT(graded.getPixel(10, 20).r, 60);
+    EXPECT_GT(graded.getPixel(29, 20).r, 140);
+}
