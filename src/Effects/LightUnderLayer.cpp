@@ -1,5 +1,7 @@
 #include "Effects/LightUnderLayer.h"
 
+#include "Effects/LinearPath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +110,26 @@ void LightUnderLayer::Drop(sf::RenderTarget& target, SparseSprite& tiles, const 
         DrawMarked(target, tiles, layer, kDropBlend);
 }
 
+bool LightUnderLayer::KeepLiftPicture(const sf::Texture& layer)
+{
+    mLiftPicture.reset();
+    if (!LinearPath::Enabled() || layer.getSize().x == 0 || layer.getSize().y == 0)
+        return false;
+    sf::Image picture = layer.copyToImage();
+    const sf::Vector2u size = picture.getSize();
+    // The texels are premultiplied: no colour exceeds its alpha.
+    auto* texel = const_cast<sf::Uint8*>(picture.getPixelsPtr());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size.x) * size.y; ++i, texel += 4)
+        for (int c = 0; c < 3; ++c)
+            texel[c] = static_cast<sf::Uint8>(texel[3] - std::min(texel[c], texel[3]));
+    auto kept = std::make_unique<sf::Texture>();
+    if (!LinearPath::Load(*kept, picture))
+        return false;
+    kept->setSmooth(layer.isSmooth());
+    mLiftPicture = std::move(kept);
+    return true;
+}
+
 void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,
                                  const sf::BlendMode& blend)
 {
@@ -125,6 +147,15 @@ void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, 
     };
     sf::RenderStates states(blend);
     states.shader = mLift.get();
+    const sf::Texture* texture = layer.getTexture();
+    if (tiles.IsPremultiplied() && mLiftPicture && texture && mLiftPicture->getSize() == texture->getSize())
+    {
+        // The kept lift, texel for texel where the layer's own would be read.
+        sf::Sprite lift(layer);
+        lift.setTexture(*mLiftPicture);
+        tiles.DrawTiles(target, lift, kCell, marked, sf::RenderStates(SparseSprite::ForPremultiplied(blend)));
+        return;
+    }
     if (tiles.IsPremultiplied())
     {
         states.blendMode = SparseSprite::ForPremultiplied(blend);

@@ -40,6 +40,14 @@ public:
     // Takes the lift off the same tiles again, once the light is drawn.
     void Drop(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer);
 
+    // For a layer stored premultiplied, under a software renderer: keeps what the lift adds,
+    // alpha - colour, as a picture of its own laid out as `layer` (its texture read back once),
+    // so that the lift and the drop are plain copies of it, which the renderer's fast path
+    // runs, rather than a shader working it out at every pixel, which it cannot (3.4 MB for
+    // the menu's vignette). False, keeping none, where that does not apply.
+    bool KeepLiftPicture(const sf::Texture& layer);
+    void ReleaseLiftPicture() { mLiftPicture.reset(); }
+
 private:
     void DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,
                     const sf::BlendMode& blend);
@@ -48,6 +56,7 @@ private:
     ShadeMap mShade;
     std::unique_ptr<sf::Shader> mLift;
     std::unique_ptr<sf::Shader> mPremultipliedLift; // for layers stored premultiplied
+    std::unique_ptr<sf::Texture> mLiftPicture;      // see KeepLiftPicture
     unsigned int mColumns = 0;
     unsigned int mRows = 0;
     std::vector<bool> mMarked;

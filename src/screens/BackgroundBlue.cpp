@@ -75,10 +75,18 @@ void BackgroundBlue::LoadContent()
 void BackgroundBlue::OnActivate()
 {
     mAssetManager->RestoreTextures(kLayerKeys);
+    if (mVignette && mVignette->getTexture() && mVignetteTiles.IsPremultiplied() &&
+        mUnderVignette.KeepLiftPicture(*mVignette->getTexture()))
+    {
+        const sf::Vector2u size = mVignette->getTexture()->getSize();
+        mCore->mLog << "BackgroundBlue::OnActivate() Lift under the vignette kept as a picture ("
+                    << size.x * size.y * 4 / 1024 << " KiB)" << std::endl;
+    }
 }
 
 void BackgroundBlue::OnDeactivate()
 {
+    mUnderVignette.ReleaseLiftPicture();
     mBackLayers.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
 }

@@ -2,6 +2,7 @@
 // what drawing it beneath gives, also where the light saturates a channel before the layer
 // dims it. Needs a display (render textures).
 #include "Effects/LightUnderLayer.h"
+#include "Effects/LinearPath.h"
 #include "Effects/ShadeMap.h"
 #include "Effects/SpriteBatch.h"
 #include "TestSupport.h"
@@ -108,8 +109,9 @@ namespace
 {
 
 // With `premultiplied` the layer is stored with its colours multiplied by alpha, as the game
-// stores the vignette under a software renderer.
-void CheckLightAfterTheLayer(bool premultiplied)
+// stores the vignette under a software renderer; with `keptLift` the lift is drawn from a
+// picture kept of it (KeepLiftPicture), as it is there.
+void CheckLightAfterTheLayer(bool premultiplied, bool keptLift)
 {
     sf::Texture below, layer, mote;
     ASSERT_TRUE(below.loadFromImage(Below()));
@@ -126,6 +128,12 @@ void CheckLightAfterTheLayer(bool premultiplied)
     shade.Build(layerPicture);
     LightUnderLayer light;
     ASSERT_TRUE(light.Build(shade));
+    struct LinearPathFor
+    {
+        explicit LinearPathFor(bool on) { LinearPath::Enable(on); }
+        ~LinearPathFor() { LinearPath::Enable(false); }
+    } linear(keptLift);
+    ASSERT_EQ(light.KeepLiftPicture(layer), keptLift);
 
     // Motes as bright as the menu's, overlapping and turned, in the middle, at the edges and
     // past a corner; they saturate the blue channel.
@@ -206,9 +214,13 @@ void CheckLightAfterTheLayer(bool premultiplied)
 
 TEST(LightUnderLayer, LightDrawnAfterTheComposedLayerGivesTheFrameDrawnBeneathIt)
 {
-    for (const bool premultiplied : {false, true})
+    CheckLightAfterTheLayer(false, false);
     {
-        SCOPED_TRACE(premultiplied ? "premultiplied layer" : "painted layer");
-        CheckLightAfterTheLayer(premultiplied);
+        SCOPED_TRACE("premultiplied layer");
+        CheckLightAfterTheLayer(true, false);
+    }
+    {
+        SCOPED_TRACE("premultiplied layer, its lift kept as a picture");
+        CheckLightAfterTheLayer(true, true);
     }
 }
