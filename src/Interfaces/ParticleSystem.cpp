@@ -171,8 +171,30 @@ void ParticleSystem::FindClearEdges()
         return;
     mEdgesOf = mTextures;
     mClearEdges.clear();
+    mPadded.clear();
+    mPadding.clear();
     for (const sf::Texture* t : mTextures)
+    {
         mClearEdges.push_back(t && SpriteBatch::ClearAtEdges(*t));
+        mPadded.emplace_back();
+        mPadding.push_back(0);
+        if (!mClearEdges.back())
+            continue;
+        // A box's corners lie within sqrt(2) times the picture's half diagonal of its middle.
+        const sf::Vector2u size = t->getSize();
+        const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+        const int pad = static_cast<int>(std::ceil(std::hypot(w, h) * 0.7072f - std::min(w, h) / 2.f)) + 1;
+        sf::Image padded;
+        padded.create(size.x + 2 * static_cast<unsigned int>(pad),
+                      size.y + 2 * static_cast<unsigned int>(pad), sf::Color::Transparent);
+        padded.copy(t->copyToImage(), static_cast<unsigned int>(pad), static_cast<unsigned int>(pad));
+        auto texture = std::make_unique<sf::Texture>();
+        if (!LinearPath::Load(*texture, padded))
+            continue;
+        texture->setSmooth(t->isSmooth());
+        mPadded.back() = std::move(texture);
+        mPadding.back() = pad;
+    }
 }
 
 bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend) const
@@ -214,10 +236,24 @@ void ParticleSystem::DrawParticles(bool glow)
         }
         const sf::Sprite& sprite = drawnUpright ? upright : *p->mSprite;
         const bool boxed = !drawnUpright && DrawnBoxed(sprite, p->mBlendMode);
+        // A boxed particle is read from its picture's padded copy, where there is one.
+        const sf::Sprite* read = &sprite;
+        sf::Sprite padded;
+        if (boxed)
+            for (std::size_t i = 0; i < mEdgesOf.size(); ++i)
+                if (mEdgesOf[i] == sprite.getTexture() && mPadded[i])
+                {
+                    padded = sprite;
+                    padded.setTexture(*mPadded[i]);
+                    const sf::Vector2u size = sprite.getTexture()->getSize();
+                    padded.setTextureRect(sf::IntRect(mPadding[i], mPadding[i], static_cast<int>(size.x),
+                                                      static_cast<int>(size.y)));
+                    read = &padded;
+                }
         const auto add = [&](const sf::Transform& transform)
         {
             if (boxed)
-                mBatch.AddBoxed(sprite, transform, p->mBlendMode);
+                mBatch.AddBoxed(*read, transform, p->mBlendMode);
             else
                 mBatch.Add(sprite, transform, p->mBlendMode);
             // Under a software renderer one share a particle: a particle of one colour stays

@@ -131,6 +131,13 @@ private:
     // Which of the textures in mEdgesOf (mTextures when last looked at) have transparent edges.
     std::vector<const sf::Texture*> mEdgesOf;
     std::vector<bool> mClearEdges;
+    // For each of those with clear edges, under a software renderer: the picture amid a
+    // transparent margin wide enough that a turned particle's box, read from it, never reads
+    // past its edges. Mesa's fast path interpolates texture coordinates only from 0 to 1: a
+    // box read from the picture itself reaches past them at its corners and was shaded the
+    // slow way (the same pixels: the picture's own edges are transparent too).
+    std::vector<std::unique_ptr<sf::Texture>> mPadded;
+    std::vector<int> mPadding;
     sf::Clock mClock;
     uint32_t mCreated = 0;
 };
