@@ -3,6 +3,7 @@
 #include "Classes/Core.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/LinearPath.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Gamepad.h"
 
@@ -464,10 +465,10 @@ void MenuManager::DrawShadowedText(const std::string& text, float px, float py, 
     const sf::FloatRect bounds = label.getLocalBounds();
     label.setPosition(px + 4.f - bounds.left, py + 4.f - bounds.top);
     label.setFillColor(shadow);
-    mWindow->draw(label);
+    LinearPath::DrawText(*mWindow, label);
     label.setPosition(px - bounds.left, py - bounds.top);
     label.setFillColor(colour);
-    mWindow->draw(label);
+    LinearPath::DrawText(*mWindow, label);
 }
 
 void MenuManager::DrawBar(const sf::Vector2f& size, const sf::Vector2f& origin, float px, float py,

@@ -2,9 +2,11 @@
 
 #include "Effects/GlCalls.h"
 #include "Effects/OpaqueDraw.h"
+#include "Effects/PlainTexture.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace KV
@@ -214,6 +216,30 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
         }
     }
     return true;
+}
+
+void LinearPath::DrawText(sf::RenderTarget& target, const sf::Text& text, sf::RenderStates states)
+{
+    const sf::Font* font = text.getFont();
+    if (gOn && font && !states.shader && sf::Context::getActiveContextId() != 0)
+    {
+        // The glyph page of this size, turned BGRA whenever SFML made it anew (it grows by
+        // making a bigger texture); glyphs it adds later are converted as they are written.
+        static std::map<std::pair<const sf::Font*, unsigned int>, std::pair<unsigned int, sf::Vector2u>>
+            turned;
+        const unsigned int size = text.getCharacterSize();
+        auto& page = const_cast<sf::Texture&>(font->getTexture(size));
+        auto& seen = turned[{font, size}];
+        if (seen != std::make_pair(page.getNativeHandle(), page.getSize()) && page.getSize().x > 0)
+        {
+            const sf::Image glyphs = page.copyToImage();
+            if (StoreAsBgra(page))
+                page.update(glyphs);
+            seen = {page.getNativeHandle(), page.getSize()};
+        }
+        PlainTexture::ApplyModulated(states, &page);
+    }
+    target.draw(text, states);
 }
 
 void LinearPath::DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)

@@ -62,6 +62,12 @@ public:
     // when nothing needs cutting (or the target's view is turned).
     static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
                                  const sf::Transform& transform, sf::VertexArray& kept);
+    // Draws `text` as `target.draw` would; turned on, its font's glyphs for its size are
+    // stored as BGRA first and read through the tinting shader (PlainTexture::ApplyModulated):
+    // SFML keeps them as RGBA and tints them through the fixed pipeline, neither of which
+    // Mesa's fast path for rectangles takes. The same pixels, within its rounding.
+    static void DrawText(sf::RenderTarget& target, const sf::Text& text,
+                         sf::RenderStates states = sf::RenderStates::Default);
     // Draws `sprite` as two triangles forming its rectangle: the pixels a sprite gives.
     static void DrawSprite(sf::RenderTarget& target, const sf::Sprite& sprite,
                            sf::RenderStates states = sf::RenderStates::Default);

@@ -3,6 +3,7 @@
 #include "Classes/Core.h"
 
 #include "Classes/AssetManager.h"
+#include "Effects/LinearPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ sf::Vector2f TScreen::LayoutToWindow(const sf::Vector2f& point) const
 void TScreen::DrawShadowText(const sf::Font& font, const std::string& text, const TextParams& params)
 {
     for (const sf::Text& label : ShadowTextLabels(font, text, params))
-        mCore->mWindow.draw(label);
+        LinearPath::DrawText(mCore->mWindow, label);
 }
 
 std::array<sf::Text, 2> TScreen::ShadowTextLabels(const sf::Font& font, const std::string& text,

@@ -246,7 +246,7 @@ void GameMain::DrawHudTexts()
         for (sf::Text& label : labels)
         {
             label.move(shift);
-            mCore->mWindow.draw(label);
+            LinearPath::DrawText(mCore->mWindow, label);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "Classes/GameCore.h"
 #include "Classes/InputManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/LinearPath.h"
 #include "Effects/SparseSprite.h"
 #include "Platform/Gamepad.h"
 #include "screens/StarShape.h"
@@ -441,7 +442,7 @@ void MenuLevelSelect::Draw(sf::RenderWindow& window)
             for (sf::Text& label : mLabels)
             {
                 label.move(0.f, mCaptionShift);
-                window.draw(label);
+                LinearPath::DrawText(window, label);
             }
         }
     }

@@ -362,3 +362,37 @@ TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
         }
     }
 }
+
+TEST(LinearPath, TextDrawnThroughTheFastPathKeepsItsGlyphsAsTheirPageGrows)
+{
+    sf::Font font;
+    ASSERT_TRUE(font.loadFromFile(test::BuiltDataDir() + "/square.ttf"));
+    const auto render = [&](bool ours, const std::string& caption)
+    {
+        test::PlainTextureOn plain;
+        EXPECT_TRUE(plain.on);
+        LinearPath::Enable(ours);
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(400, 120));
+        LinearPath::Prepare(target);
+        target.clear(sf::Color(30, 40, 70));
+        sf::Text text(caption, font, 40);
+        text.setPosition(4.5f, 10.25f);
+        text.setFillColor(sf::Color(250, 200, 120, 230));
+        if (ours)
+            LinearPath::DrawText(target, text);
+        else
+            target.draw(text);
+        target.display();
+        LinearPath::Enable(false);
+        return target.getTexture().copyToImage();
+    };
+    // The first caption turns the glyph page over; the second adds glyphs to it, the third so
+    // many that SFML makes a bigger page (at this size a 128 x 128 page holds a dozen or so).
+    for (const std::string caption : {"New Game", "Options 0123", "QWERTYUIOPASDFGHJKL", "zxcvbnm!?%&"})
+    {
+        SCOPED_TRACE(caption);
+        const Difference d = Compare(render(false, caption), render(true, caption));
+        EXPECT_LE(d.largest, 3) << d.pixels << " pixels differ";
+    }
+}
