@@ -2,6 +2,7 @@
 
 #include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
+#include "Effects/PlainTexture.h"
 
 namespace KV
 {
@@ -55,14 +56,18 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
     if (LinearPath::Enabled())
         if (const auto* vertices = dynamic_cast<const sf::VertexArray*>(&drawable))
         {
-            thread_local sf::VertexArray kept;
-            if (LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept))
-            {
-                if (kept.getVertexCount() == 0)
-                    return;
-                DrawAsIs(target, kept, states);
+            thread_local sf::VertexArray kept, inset;
+            const bool cut = LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept);
+            const sf::VertexArray& drawn = cut ? kept : *vertices;
+            if (drawn.getVertexCount() == 0)
                 return;
-            }
+            // Texture coordinates in texels only (those from 0 to 1 stay as they are).
+            if (states.texture && states.shader != PlainTexture::ModulatedNormalized() &&
+                LinearPath::InsetTextureEdges(drawn, states.texture->getSize(), inset))
+                DrawAsIs(target, inset, states);
+            else
+                DrawAsIs(target, drawn, states);
+            return;
         }
     DrawAsIs(target, drawable, states);
 }
