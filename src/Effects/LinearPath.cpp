@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace KV
 {
@@ -139,13 +140,20 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     const float pixelsY = view.getViewport().height * static_cast<float>(size.y);
     if (!(pixelsX > 0.f) || !(pixelsY > 0.f))
         return false;
-    const float insideX = 2.f / 64.f / pixelsX, insideY = 2.f / 64.f / pixelsY;
-    float left = (-1.f + insideX - m[12]) / m[0], right = (1.f - insideX - m[12]) / m[0];
-    float top = (-1.f + insideY - m[13]) / m[5], bottom = (1.f - insideY - m[13]) / m[5];
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    // The edges themselves, which a corner may lie on, and the box a cut rectangle is held
+    // to, a 64th of a pixel within them.
+    const auto sides = [](float shift, float scale, float in, float& low, float& high)
+    {
+        low = (-1.f + in - shift) / scale;
+        high = (1.f - in - shift) / scale;
+        if (low > high)
+            std::swap(low, high);
+    };
+    float edgeLeft, edgeRight, edgeTop, edgeBottom, left, right, top, bottom;
+    sides(m[12], m[0], 0.f, edgeLeft, edgeRight);
+    sides(m[13], m[5], 0.f, edgeTop, edgeBottom);
+    sides(m[12], m[0], 2.f / 64.f / pixelsX, left, right);
+    sides(m[13], m[5], 2.f / 64.f / pixelsY, top, bottom);
 
     // Only a rectangle reaching past an edge is touched; the rest are copied as they are.
     const auto box = [&](std::size_t first, float& x0, float& y0, float& x1, float& y1)
@@ -165,7 +173,7 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     {
         float x0, y0, x1, y1;
         box(i, x0, y0, x1, y1);
-        any = x0 < left || x1 > right || y0 < top || y1 > bottom;
+        any = x0 < edgeLeft || x1 > edgeRight || y0 < edgeTop || y1 > edgeBottom;
     }
     if (!any)
         return false;
@@ -176,7 +184,7 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     {
         float x0, y0, x1, y1;
         box(i, x0, y0, x1, y1);
-        const bool inside = x0 >= left && x1 <= right && y0 >= top && y1 <= bottom;
+        const bool inside = x0 >= edgeLeft && x1 <= edgeRight && y0 >= edgeTop && y1 <= edgeBottom;
         // Each corner's texture coordinates, by its side: [left/right][top/bottom].
         sf::Vector2f texels[2][2];
         bool found[2][2] = {};
@@ -202,6 +210,9 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
         // Wholly outside: nothing of it is seen.
         if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom)
             continue;
+        // Texture coordinates that follow the sides: across by column, down by row.
+        const bool follows = texels[0][0].x == texels[0][1].x && texels[1][0].x == texels[1][1].x &&
+                             texels[0][0].y == texels[1][0].y && texels[0][1].y == texels[1][1].y;
         for (std::size_t k = i; k < i + 6; ++k)
         {
             sf::Vertex v = vertices[k];
@@ -209,11 +220,104 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
             v.position.y = std::min(std::max(v.position.y, top), bottom);
             // Exact at the corners it keeps: (1 - t) a + t b gives a at 0 and b at 1.
             const float t = (v.position.x - x0) / (x1 - x0), u = (v.position.y - y0) / (y1 - y0);
-            const sf::Vector2f upper = (1.f - t) * texels[0][0] + t * texels[1][0];
-            const sf::Vector2f lower = (1.f - t) * texels[0][1] + t * texels[1][1];
-            v.texCoords = (1.f - u) * upper + u * lower;
+            const auto mix = [](float a, float b, float share) { return (1.f - share) * a + share * b; };
+            if (follows)
+                // Each coordinate from its own side, so that corners on one side keep equal
+                // values to the last bit (the renderer compares them exactly).
+                v.texCoords = {mix(texels[0][0].x, texels[1][0].x, t),
+                               mix(texels[0][0].y, texels[0][1].y, u)};
+            else
+            {
+                const sf::Vector2f upper = (1.f - t) * texels[0][0] + t * texels[1][0];
+                const sf::Vector2f lower = (1.f - t) * texels[0][1] + t * texels[1][1];
+                v.texCoords = (1.f - u) * upper + u * lower;
+            }
             kept.append(v);
         }
+    }
+    return true;
+}
+
+bool LinearPath::SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
+                                     sf::VertexArray& split)
+{
+    const std::size_t count = vertices.getVertexCount();
+    const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+    if (vertices.getPrimitiveType() != sf::Triangles || count % 6 != 0 || w <= 0.f || h <= 0.f)
+        return false;
+    const auto outside = [&](const sf::Vertex& v)
+    { return v.texCoords.x < 0.f || v.texCoords.x > w || v.texCoords.y < 0.f || v.texCoords.y > h; };
+    std::size_t i = 0;
+    while (i < count && !outside(vertices[i]))
+        ++i;
+    if (i == count)
+        return false;
+
+    split.setPrimitiveType(sf::Triangles);
+    split.clear();
+    for (std::size_t g = 0; g < count; g += 6)
+    {
+        // The rectangle's sides, and the texture coordinates along them: u by column, v by row.
+        float x0 = vertices[g].position.x, x1 = x0, y0 = vertices[g].position.y, y1 = y0;
+        bool reaches = false;
+        for (std::size_t k = g; k < g + 6; ++k)
+        {
+            x0 = std::min(x0, vertices[k].position.x);
+            x1 = std::max(x1, vertices[k].position.x);
+            y0 = std::min(y0, vertices[k].position.y);
+            y1 = std::max(y1, vertices[k].position.y);
+            reaches = reaches || outside(vertices[k]);
+        }
+        float u[2] = {}, v[2] = {};
+        bool known[4] = {};
+        bool follows = reaches && x0 < x1 && y0 < y1;
+        for (std::size_t k = g; k < g + 6 && follows; ++k)
+        {
+            const sf::Vertex& c = vertices[k];
+            const bool onX = c.position.x == x0 || c.position.x == x1;
+            const bool onY = c.position.y == y0 || c.position.y == y1;
+            const int cx = c.position.x == x1, cy = c.position.y == y1;
+            follows = onX && onY && c.color == vertices[g].color && (!known[cx] || u[cx] == c.texCoords.x) &&
+                      (!known[2 + cy] || v[cy] == c.texCoords.y);
+            u[cx] = c.texCoords.x;
+            v[cy] = c.texCoords.y;
+            known[cx] = known[2 + cy] = true;
+        }
+        if (!follows || !known[0] || !known[1] || !known[2] || !known[3])
+        {
+            for (std::size_t k = g; k < g + 6; ++k)
+                split.append(vertices[k]);
+            continue;
+        }
+        // Where the reads cross an edge, along each side.
+        const auto cuts = [](float p0, float p1, float t0, float t1, float edge)
+        {
+            std::vector<float> at{p0};
+            for (const float e : {0.f, edge})
+                if ((t0 < e && t1 > e) || (t0 > e && t1 < e))
+                    at.push_back(p0 + (e - t0) / (t1 - t0) * (p1 - p0));
+            at.push_back(p1);
+            std::sort(at.begin(), at.end());
+            return at;
+        };
+        const std::vector<float> xs = cuts(x0, x1, u[0], u[1], w), ys = cuts(y0, y1, v[0], v[1], h);
+        // The reads at a place, held to the texture: exact at the rectangle's own sides.
+        const auto read = [](float p, float p0, float p1, float t0, float t1, float edge)
+        {
+            const float t = p == p0 ? t0 : p == p1 ? t1 : t0 + (p - p0) / (p1 - p0) * (t1 - t0);
+            return std::min(std::max(t, 0.f), edge);
+        };
+        for (std::size_t r = 0; r + 1 < ys.size(); ++r)
+            for (std::size_t q = 0; q + 1 < xs.size(); ++q)
+            {
+                const float l = xs[q], rt = xs[q + 1], t = ys[r], b = ys[r + 1];
+                if (!(l < rt) || !(t < b))
+                    continue;
+                for (const sf::Vector2f& p : Corners(l, t, rt, b))
+                    split.append(
+                        sf::Vertex(p, vertices[g].color,
+                                   {read(p.x, x0, x1, u[0], u[1], w), read(p.y, y0, y1, v[0], v[1], h)}));
+            }
     }
     return true;
 }

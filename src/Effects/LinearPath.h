@@ -62,6 +62,14 @@ public:
     // when nothing needs cutting (or the target's view is turned).
     static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
                                  const sf::Transform& transform, sf::VertexArray& kept);
+    // Splits each upright rectangle of `vertices` that reads past its texture's edges (a
+    // copy shifted by the colour split, say) where its reads cross them, into `split`: the
+    // parts beyond read the edge texels themselves, as clamping to the edge reads them there,
+    // the part within reads on as before. The same pixels; Mesa's fast path takes no read
+    // past an edge. Rectangles whose texture coordinates do not follow their sides, or of
+    // differing colours, are left as they are. False when none reads past an edge.
+    static bool SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
+                                    sf::VertexArray& split);
     // Moves texture coordinates that lie exactly on the texture's edges (0, or its width or
     // height) a 256th of a texel inwards, into `inset`. Mesa's fast path checks that every
     // interpolated value stays within 0 and 1 at a rectangle's first pixel corner; an edge read

@@ -321,11 +321,20 @@ TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
             continue;
         }
         ASSERT_EQ(kept.getVertexCount(), 6u);
-        // Every corner the renderer gets is within the target, so its clipper has nothing to do.
+        // Every corner the renderer gets is within the target, so its clipper has nothing to do,
+        // and corners on one side read the same texture coordinate along it to the last bit:
+        // the renderer takes two triangles for a rectangle only then.
         for (size_t i = 0; i < kept.getVertexCount(); ++i)
         {
             const sf::Vector2f p = states.transform.transformPoint(kept[i].position);
             EXPECT_TRUE(p.x >= 0.f && p.x <= 80.f && p.y >= 0.f && p.y <= 60.f) << p.x << ", " << p.y;
+            for (size_t j = 0; j < kept.getVertexCount(); ++j)
+            {
+                if (kept[i].position.x == kept[j].position.x)
+                    EXPECT_EQ(kept[i].texCoords.x, kept[j].texCoords.x);
+                if (kept[i].position.y == kept[j].position.y)
+                    EXPECT_EQ(kept[i].texCoords.y, kept[j].texCoords.y);
+            }
         }
         const auto render = [&](const sf::VertexArray& vertices)
         {
