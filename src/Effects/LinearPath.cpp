@@ -322,38 +322,6 @@ bool LinearPath::SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::
     return true;
 }
 
-bool LinearPath::InsetTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
-                                   sf::VertexArray& inset)
-{
-    const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
-    const std::size_t count = vertices.getVertexCount();
-    const auto onEdge = [&](const sf::Vector2f& t)
-    { return t.x == 0.f || t.x == w || t.y == 0.f || t.y == h; };
-    std::size_t first = 0;
-    while (first < count && !onEdge(vertices[first].texCoords))
-        ++first;
-    if (first == count || w <= 0.f || h <= 0.f)
-        return false;
-    const float step = 1.f / 256.f;
-    inset.setPrimitiveType(vertices.getPrimitiveType());
-    inset.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        sf::Vertex v = vertices[i];
-        const auto in = [&](float& c, float edge)
-        {
-            if (c == 0.f)
-                c = step;
-            else if (c == edge)
-                c = edge - step;
-        };
-        in(v.texCoords.x, w);
-        in(v.texCoords.y, h);
-        inset[i] = v;
-    }
-    return true;
-}
-
 void LinearPath::DrawText(sf::RenderTarget& target, const sf::Text& text, sf::RenderStates states)
 {
     const sf::Font* font = text.getFont();

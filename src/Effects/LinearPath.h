@@ -70,14 +70,6 @@ public:
     // differing colours, are left as they are. False when none reads past an edge.
     static bool SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
                                     sf::VertexArray& split);
-    // Moves texture coordinates that lie exactly on the texture's edges (0, or its width or
-    // height) a 256th of a texel inwards, into `inset`. Mesa's fast path checks that every
-    // interpolated value stays within 0 and 1 at a rectangle's first pixel corner; an edge read
-    // exactly there (a whole picture drawn upright, or a cache's rows turned over, whose first
-    // row is the texture's last) lands a rounding outside now and then, and that rectangle is
-    // shaded the slow way. No pixel reads another texel for it. False when none lies there.
-    static bool InsetTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
-                                  sf::VertexArray& inset);
     // Draws `text` as `target.draw` would; turned on, its font's glyphs for its size are
     // stored as BGRA first and read through the tinting shader (PlainTexture::ApplyModulated):
     // SFML keeps them as RGBA and tints them through the fixed pipeline, neither of which

@@ -56,21 +56,18 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
     if (LinearPath::Enabled())
         if (const auto* vertices = dynamic_cast<const sf::VertexArray*>(&drawable))
         {
-            thread_local sf::VertexArray kept, split, inset;
+            thread_local sf::VertexArray kept, split;
             const bool cut = LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept);
             const sf::VertexArray* drawn = cut ? &kept : vertices;
             if (drawn->getVertexCount() == 0)
                 return;
             // Texture coordinates in texels only (those from 0 to 1 stay as they are), of a
             // texture read clamped to its edges.
-            const bool texels = states.texture && !states.texture->isRepeated() &&
-                                states.shader != PlainTexture::ModulatedNormalized();
-            if (texels && LinearPath::SplitAtTextureEdges(*drawn, states.texture->getSize(), split))
+            if (states.texture && !states.texture->isRepeated() &&
+                states.shader != PlainTexture::ModulatedNormalized() &&
+                LinearPath::SplitAtTextureEdges(*drawn, states.texture->getSize(), split))
                 drawn = &split;
-            if (texels && LinearPath::InsetTextureEdges(*drawn, states.texture->getSize(), inset))
-                DrawAsIs(target, inset, states);
-            else
-                DrawAsIs(target, *drawn, states);
+            DrawAsIs(target, *drawn, states);
             return;
         }
     DrawAsIs(target, drawable, states);

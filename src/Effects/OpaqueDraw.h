@@ -17,7 +17,8 @@ public:
     // Draws `drawable` on `target` with `states`; with blending turned off while it is drawn
     // when `states` asks for no blending. Anything else is drawn exactly as `target.draw` would.
     // Under a software renderer a vertex array's rectangles are first kept within the target
-    // (LinearPath::KeepWithinTarget): the same pixels.
+    // (LinearPath::KeepWithinTarget) and split where they read past their texture
+    // (LinearPath::SplitAtTextureEdges): the same pixels.
     static void Draw(sf::RenderTarget& target, const sf::Drawable& drawable,
                      const sf::RenderStates& states = sf::RenderStates::Default);
 
