@@ -117,11 +117,13 @@ bool LightUnderLayer::KeepLiftPicture(const sf::Texture& layer)
         return false;
     sf::Image picture = layer.copyToImage();
     const sf::Vector2u size = picture.getSize();
+    const std::size_t bytes = static_cast<std::size_t>(size.x) * size.y * 4;
+    std::vector<sf::Uint8> lift(picture.getPixelsPtr(), picture.getPixelsPtr() + bytes);
     // The texels are premultiplied: no colour exceeds its alpha.
-    auto* texel = const_cast<sf::Uint8*>(picture.getPixelsPtr());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(size.x) * size.y; ++i, texel += 4)
-        for (int c = 0; c < 3; ++c)
-            texel[c] = static_cast<sf::Uint8>(texel[3] - std::min(texel[c], texel[3]));
+    for (std::size_t i = 0; i < bytes; i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            lift[i + c] = static_cast<sf::Uint8>(lift[i + 3] - std::min(lift[i + c], lift[i + 3]));
+    picture.create(size.x, size.y, lift.data());
     auto kept = std::make_unique<sf::Texture>();
     if (!LinearPath::Load(*kept, picture))
         return false;

@@ -36,6 +36,56 @@ bool StoreAsBgra(const sf::Texture& texture)
     gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     return true;
 }
+// Six corners of a draw read as a rectangle: its sides, and each corner's texture coordinates
+// by side ([left/right][top/bottom]). `upright`: every corner lies on the sides, all of one
+// colour, with one texture coordinate a corner; `follows`: the coordinates also follow the
+// sides, across by column and down by row (a sprite's mapping, not a turned one's).
+struct Rectangle
+{
+    float x0, y0, x1, y1;
+    sf::Vector2f texels[2][2];
+    bool upright;
+    bool follows;
+};
+
+Rectangle ReadRectangle(const sf::VertexArray& vertices, std::size_t first)
+{
+    Rectangle r{};
+    r.x0 = r.x1 = vertices[first].position.x;
+    r.y0 = r.y1 = vertices[first].position.y;
+    for (std::size_t k = first + 1; k < first + 6; ++k)
+    {
+        r.x0 = std::min(r.x0, vertices[k].position.x);
+        r.x1 = std::max(r.x1, vertices[k].position.x);
+        r.y0 = std::min(r.y0, vertices[k].position.y);
+        r.y1 = std::max(r.y1, vertices[k].position.y);
+    }
+    bool found[2][2] = {};
+    r.upright = r.x0 < r.x1 && r.y0 < r.y1;
+    for (std::size_t k = first; k < first + 6 && r.upright; ++k)
+    {
+        const sf::Vertex& v = vertices[k];
+        const bool onX = v.position.x == r.x0 || v.position.x == r.x1;
+        const bool onY = v.position.y == r.y0 || v.position.y == r.y1;
+        const int cx = v.position.x == r.x1, cy = v.position.y == r.y1;
+        if (!onX || !onY || v.color != vertices[first].color ||
+            (found[cx][cy] && r.texels[cx][cy] != v.texCoords))
+            r.upright = false;
+        r.texels[cx][cy] = v.texCoords;
+        found[cx][cy] = true;
+    }
+    r.upright = r.upright && found[0][0] && found[0][1] && found[1][0] && found[1][1];
+    const sf::Vector2f(&t)[2][2] = r.texels;
+    r.follows = r.upright && t[0][0].x == t[0][1].x && t[1][0].x == t[1][1].x && t[0][0].y == t[1][0].y &&
+                t[0][1].y == t[1][1].y;
+    return r;
+}
+
+// (1 - share) a + share b: exactly a at 0 and b at 1.
+float Mix(float a, float b, float share)
+{
+    return (1.f - share) * a + share * b;
+}
 } // namespace
 
 bool LinearPath::WriteRows(const sf::Texture& texture, unsigned int top, unsigned int width,
@@ -156,25 +206,11 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     sides(m[13], m[5], 2.f / 64.f / pixelsY, top, bottom);
 
     // Only a rectangle reaching past an edge is touched; the rest are copied as they are.
-    const auto box = [&](std::size_t first, float& x0, float& y0, float& x1, float& y1)
-    {
-        x0 = x1 = vertices[first].position.x;
-        y0 = y1 = vertices[first].position.y;
-        for (std::size_t k = first + 1; k < first + 6; ++k)
-        {
-            x0 = std::min(x0, vertices[k].position.x);
-            x1 = std::max(x1, vertices[k].position.x);
-            y0 = std::min(y0, vertices[k].position.y);
-            y1 = std::max(y1, vertices[k].position.y);
-        }
-    };
+    const auto reaches = [&](const Rectangle& r)
+    { return r.x0 < edgeLeft || r.x1 > edgeRight || r.y0 < edgeTop || r.y1 > edgeBottom; };
     bool any = false;
     for (std::size_t i = 0; i < count && !any; i += 6)
-    {
-        float x0, y0, x1, y1;
-        box(i, x0, y0, x1, y1);
-        any = x0 < edgeLeft || x1 > edgeRight || y0 < edgeTop || y1 > edgeBottom;
-    }
+        any = reaches(ReadRectangle(vertices, i));
     if (!any)
         return false;
 
@@ -182,55 +218,33 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     kept.clear();
     for (std::size_t i = 0; i < count; i += 6)
     {
-        float x0, y0, x1, y1;
-        box(i, x0, y0, x1, y1);
-        const bool inside = x0 >= edgeLeft && x1 <= edgeRight && y0 >= edgeTop && y1 <= edgeBottom;
-        // Each corner's texture coordinates, by its side: [left/right][top/bottom].
-        sf::Vector2f texels[2][2];
-        bool found[2][2] = {};
-        bool upright = x0 < x1 && y0 < y1;
-        for (std::size_t k = i; k < i + 6 && upright && !inside; ++k)
-        {
-            const sf::Vertex& v = vertices[k];
-            const bool onX = v.position.x == x0 || v.position.x == x1;
-            const bool onY = v.position.y == y0 || v.position.y == y1;
-            const int cx = v.position.x == x1, cy = v.position.y == y1;
-            if (!onX || !onY || v.color != vertices[i].color ||
-                (found[cx][cy] && texels[cx][cy] != v.texCoords))
-                upright = false;
-            texels[cx][cy] = v.texCoords;
-            found[cx][cy] = true;
-        }
-        if (inside || !upright || !found[0][0] || !found[0][1] || !found[1][0] || !found[1][1])
+        const Rectangle r = ReadRectangle(vertices, i);
+        if (!reaches(r) || !r.upright)
         {
             for (std::size_t k = i; k < i + 6; ++k)
                 kept.append(vertices[k]);
             continue;
         }
         // Wholly outside: nothing of it is seen.
-        if (x1 <= left || x0 >= right || y1 <= top || y0 >= bottom)
+        if (r.x1 <= left || r.x0 >= right || r.y1 <= top || r.y0 >= bottom)
             continue;
-        // Texture coordinates that follow the sides: across by column, down by row.
-        const bool follows = texels[0][0].x == texels[0][1].x && texels[1][0].x == texels[1][1].x &&
-                             texels[0][0].y == texels[1][0].y && texels[0][1].y == texels[1][1].y;
+        const sf::Vector2f(&t)[2][2] = r.texels;
         for (std::size_t k = i; k < i + 6; ++k)
         {
             sf::Vertex v = vertices[k];
             v.position.x = std::min(std::max(v.position.x, left), right);
             v.position.y = std::min(std::max(v.position.y, top), bottom);
-            // Exact at the corners it keeps: (1 - t) a + t b gives a at 0 and b at 1.
-            const float t = (v.position.x - x0) / (x1 - x0), u = (v.position.y - y0) / (y1 - y0);
-            const auto mix = [](float a, float b, float share) { return (1.f - share) * a + share * b; };
-            if (follows)
+            const float across = (v.position.x - r.x0) / (r.x1 - r.x0);
+            const float down = (v.position.y - r.y0) / (r.y1 - r.y0);
+            if (r.follows)
                 // Each coordinate from its own side, so that corners on one side keep equal
                 // values to the last bit (the renderer compares them exactly).
-                v.texCoords = {mix(texels[0][0].x, texels[1][0].x, t),
-                               mix(texels[0][0].y, texels[0][1].y, u)};
+                v.texCoords = {Mix(t[0][0].x, t[1][0].x, across), Mix(t[0][0].y, t[0][1].y, down)};
             else
             {
-                const sf::Vector2f upper = (1.f - t) * texels[0][0] + t * texels[1][0];
-                const sf::Vector2f lower = (1.f - t) * texels[0][1] + t * texels[1][1];
-                v.texCoords = (1.f - u) * upper + u * lower;
+                const sf::Vector2f upper = (1.f - across) * t[0][0] + across * t[1][0];
+                const sf::Vector2f lower = (1.f - across) * t[0][1] + across * t[1][1];
+                v.texCoords = (1.f - down) * upper + down * lower;
             }
             kept.append(v);
         }
@@ -257,38 +271,18 @@ bool LinearPath::SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::
     split.clear();
     for (std::size_t g = 0; g < count; g += 6)
     {
-        // The rectangle's sides, and the texture coordinates along them: u by column, v by row.
-        float x0 = vertices[g].position.x, x1 = x0, y0 = vertices[g].position.y, y1 = y0;
         bool reaches = false;
         for (std::size_t k = g; k < g + 6; ++k)
-        {
-            x0 = std::min(x0, vertices[k].position.x);
-            x1 = std::max(x1, vertices[k].position.x);
-            y0 = std::min(y0, vertices[k].position.y);
-            y1 = std::max(y1, vertices[k].position.y);
             reaches = reaches || outside(vertices[k]);
-        }
-        float u[2] = {}, v[2] = {};
-        bool known[4] = {};
-        bool follows = reaches && x0 < x1 && y0 < y1;
-        for (std::size_t k = g; k < g + 6 && follows; ++k)
-        {
-            const sf::Vertex& c = vertices[k];
-            const bool onX = c.position.x == x0 || c.position.x == x1;
-            const bool onY = c.position.y == y0 || c.position.y == y1;
-            const int cx = c.position.x == x1, cy = c.position.y == y1;
-            follows = onX && onY && c.color == vertices[g].color && (!known[cx] || u[cx] == c.texCoords.x) &&
-                      (!known[2 + cy] || v[cy] == c.texCoords.y);
-            u[cx] = c.texCoords.x;
-            v[cy] = c.texCoords.y;
-            known[cx] = known[2 + cy] = true;
-        }
-        if (!follows || !known[0] || !known[1] || !known[2] || !known[3])
+        const Rectangle r = reaches ? ReadRectangle(vertices, g) : Rectangle{};
+        if (!r.follows)
         {
             for (std::size_t k = g; k < g + 6; ++k)
                 split.append(vertices[k]);
             continue;
         }
+        const float x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
+        const float u[2] = {r.texels[0][0].x, r.texels[1][0].x}, v[2] = {r.texels[0][0].y, r.texels[0][1].y};
         // Where the reads cross an edge, along each side.
         const auto cuts = [](float p0, float p1, float t0, float t1, float edge)
         {
@@ -307,10 +301,10 @@ bool LinearPath::SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::
             const float t = p == p0 ? t0 : p == p1 ? t1 : t0 + (p - p0) / (p1 - p0) * (t1 - t0);
             return std::min(std::max(t, 0.f), edge);
         };
-        for (std::size_t r = 0; r + 1 < ys.size(); ++r)
-            for (std::size_t q = 0; q + 1 < xs.size(); ++q)
+        for (std::size_t row = 0; row + 1 < ys.size(); ++row)
+            for (std::size_t column = 0; column + 1 < xs.size(); ++column)
             {
-                const float l = xs[q], rt = xs[q + 1], t = ys[r], b = ys[r + 1];
+                const float l = xs[column], rt = xs[column + 1], t = ys[row], b = ys[row + 1];
                 if (!(l < rt) || !(t < b))
                     continue;
                 for (const sf::Vector2f& p : Corners(l, t, rt, b))
