@@ -117,13 +117,15 @@ bool LightUnderLayer::KeepLiftPicture(const sf::Texture& layer)
         return false;
     sf::Image picture = layer.copyToImage();
     const sf::Vector2u size = picture.getSize();
-    const std::size_t bytes = static_cast<std::size_t>(size.x) * size.y * 4;
-    std::vector<sf::Uint8> lift(picture.getPixelsPtr(), picture.getPixelsPtr() + bytes);
-    // The texels are premultiplied: no colour exceeds its alpha.
-    for (std::size_t i = 0; i < bytes; i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            lift[i + c] = static_cast<sf::Uint8>(lift[i + 3] - std::min(lift[i + c], lift[i + 3]));
-    picture.create(size.x, size.y, lift.data());
+    // The texels are premultiplied: no colour exceeds its alpha. Worked out in place, so that
+    // no second copy of the picture is held meanwhile.
+    for (unsigned int y = 0; y < size.y; ++y)
+        for (unsigned int x = 0; x < size.x; ++x)
+        {
+            const sf::Color c = picture.getPixel(x, y);
+            const auto lift = [&](sf::Uint8 v) { return static_cast<sf::Uint8>(c.a - std::min(v, c.a)); };
+            picture.setPixel(x, y, sf::Color(lift(c.r), lift(c.g), lift(c.b), c.a));
+        }
     auto kept = std::make_unique<sf::Texture>();
     if (!LinearPath::Load(*kept, picture))
         return false;
