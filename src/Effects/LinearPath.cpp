@@ -182,7 +182,8 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     // What the target shows, in the vertices' own coordinates: the renderer clips at -1 and 1
     // after the transform and the view, which here must only scale and move.
     const sf::View& view = target.getView();
-    const float* m = (view.getTransform() * transform).getMatrix();
+    const sf::Transform whole = view.getTransform() * transform;
+    const float* m = whole.getMatrix();
     if (m[1] != 0.f || m[4] != 0.f || m[0] == 0.f || m[5] == 0.f)
         return false;
     const sf::Vector2u size = target.getSize();
