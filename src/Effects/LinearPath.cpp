@@ -48,7 +48,8 @@ struct Rectangle
     bool follows;
 };
 
-Rectangle ReadRectangle(const sf::VertexArray& vertices, std::size_t first)
+// The sides alone (x0, y0, x1, y1 of a Rectangle), for a quick look at where six corners lie.
+Rectangle ReadSides(const sf::VertexArray& vertices, std::size_t first)
 {
     Rectangle r{};
     r.x0 = r.x1 = vertices[first].position.x;
@@ -60,6 +61,12 @@ Rectangle ReadRectangle(const sf::VertexArray& vertices, std::size_t first)
         r.y0 = std::min(r.y0, vertices[k].position.y);
         r.y1 = std::max(r.y1, vertices[k].position.y);
     }
+    return r;
+}
+
+Rectangle ReadRectangle(const sf::VertexArray& vertices, std::size_t first)
+{
+    Rectangle r = ReadSides(vertices, first);
     bool found[2][2] = {};
     r.upright = r.x0 < r.x1 && r.y0 < r.y1;
     for (std::size_t k = first; k < first + 6 && r.upright; ++k)
@@ -209,9 +216,10 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     // Only a rectangle reaching past an edge is touched; the rest are copied as they are.
     const auto reaches = [&](const Rectangle& r)
     { return r.x0 < edgeLeft || r.x1 > edgeRight || r.y0 < edgeTop || r.y1 > edgeBottom; };
+    // Every draw passes here: the sides alone tell whether anything needs cutting.
     bool any = false;
     for (std::size_t i = 0; i < count && !any; i += 6)
-        any = reaches(ReadRectangle(vertices, i));
+        any = reaches(ReadSides(vertices, i));
     if (!any)
         return false;
 
@@ -219,8 +227,8 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     kept.clear();
     for (std::size_t i = 0; i < count; i += 6)
     {
-        const Rectangle r = ReadRectangle(vertices, i);
-        if (!reaches(r) || !r.upright)
+        const Rectangle r = reaches(ReadSides(vertices, i)) ? ReadRectangle(vertices, i) : Rectangle{};
+        if (!r.upright)
         {
             for (std::size_t k = i; k < i + 6; ++k)
                 kept.append(vertices[k]);

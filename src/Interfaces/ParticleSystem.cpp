@@ -208,10 +208,13 @@ bool ParticleSystem::DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& b
     const sf::Vector2u size = texture->getSize();
     if (sprite.getTextureRect() != sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)))
         return false;
-    for (std::size_t i = 0; i < mEdgesOf.size(); ++i)
-        if (mEdgesOf[i] == texture)
-            return mClearEdges[i];
-    return false;
+    const std::size_t i = EdgesIndex(texture);
+    return i < mEdgesOf.size() && mClearEdges[i];
+}
+
+std::size_t ParticleSystem::EdgesIndex(const sf::Texture* texture) const
+{
+    return static_cast<std::size_t>(std::find(mEdgesOf.begin(), mEdgesOf.end(), texture) - mEdgesOf.begin());
 }
 
 void ParticleSystem::DrawParticles(bool glow)
@@ -239,17 +242,16 @@ void ParticleSystem::DrawParticles(bool glow)
         // A boxed particle is read from its picture's padded copy, where there is one.
         const sf::Sprite* read = &sprite;
         sf::Sprite padded;
-        if (boxed)
-            for (std::size_t i = 0; i < mEdgesOf.size(); ++i)
-                if (mEdgesOf[i] == sprite.getTexture() && mPadded[i])
-                {
-                    padded = sprite;
-                    padded.setTexture(*mPadded[i]);
-                    const sf::Vector2u size = sprite.getTexture()->getSize();
-                    padded.setTextureRect(sf::IntRect(mPadding[i], mPadding[i], static_cast<int>(size.x),
-                                                      static_cast<int>(size.y)));
-                    read = &padded;
-                }
+        const std::size_t edges = boxed ? EdgesIndex(sprite.getTexture()) : mEdgesOf.size();
+        if (edges < mEdgesOf.size() && mPadded[edges])
+        {
+            const int pad = mPadding[edges];
+            const sf::Vector2u size = sprite.getTexture()->getSize();
+            padded = sprite;
+            padded.setTexture(*mPadded[edges]);
+            padded.setTextureRect(sf::IntRect(pad, pad, static_cast<int>(size.x), static_cast<int>(size.y)));
+            read = &padded;
+        }
         const auto add = [&](const sf::Transform& transform)
         {
             if (boxed)

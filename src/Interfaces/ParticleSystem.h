@@ -127,6 +127,8 @@ private:
     bool DrawnBoxed(const sf::Sprite& sprite, const sf::BlendMode& blend) const;
     // Finds out which of mTextures have transparent edges, once for each set of textures.
     void FindClearEdges();
+    // Where `texture` stands in mEdgesOf (its size when it is not there).
+    std::size_t EdgesIndex(const sf::Texture* texture) const;
     SpriteBatch mBatch;
     // Which of the textures in mEdgesOf (mTextures when last looked at) have transparent edges.
     std::vector<const sf::Texture*> mEdgesOf;
