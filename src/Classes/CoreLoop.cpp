@@ -261,7 +261,20 @@ void Core::UpdateScreenFade()
 
 void Core::DrawFrame()
 {
-    mWindow.clear(sf::Color(0, 0, 0, 255));
+    // Under a software renderer a backdrop that covers the window spares the frame its clear.
+    TScreen* first = nullptr;
+    if (mScreenManager && mSoftwareRenderer)
+        for (auto& entry : mScreenManager->mScreens)
+        {
+            TScreen* screen = entry.second.get();
+            if (mLoadingScreenShown ? screen->mLoading : screen->mActive)
+            {
+                first = screen;
+                break;
+            }
+        }
+    if (!first || mLoadingScreenShown || !first->CoversWindow())
+        mWindow.clear(sf::Color(0, 0, 0, 255));
     if (mScreenManager)
         for (auto& entry : mScreenManager->mScreens)
         {

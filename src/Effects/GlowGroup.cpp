@@ -229,6 +229,33 @@ void PackRow(std::uint8_t* out, const float* red, const float* green, const floa
         out[i * 4 + 3] = 255;
     }
 }
+
+// The same levels added to the texels of `out` (4 bytes each, in the same order), each
+// channel held at 255 as additive drawing holds it: what laying the packed row over them with
+// an additive blend gives.
+void AddPackedRow(std::uint8_t* out, const float* red, const float* green, const float* blue,
+                  std::size_t count, bool bgra)
+{
+    constexpr std::size_t kChunk = 64;
+    std::uint8_t packed[kChunk * 4];
+    for (std::size_t from = 0; from < count; from += kChunk)
+    {
+        const std::size_t n = std::min(kChunk, count - from);
+        PackRow(packed, red + from, green + from, blue + from, n, bgra);
+        std::uint8_t* texels = out + from * 4;
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n * 4; i += 16)
+        {
+            const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(texels + i), sum);
+        }
+#endif
+        for (; i < n * 4; ++i)
+            texels[i] = static_cast<std::uint8_t>(std::min(255, texels[i] + packed[i]));
+    }
+}
 } // namespace
 
 bool GlowGroup::Init()
@@ -479,26 +506,10 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
         if (!drawn.intersects(scissored, drawn))
             return true;
     }
-    // The lit glows, and the rectangle they cover (as the shader's quad covers it).
-    const int w = static_cast<int>(mMaskSize.x), h = static_cast<int>(mMaskSize.y);
     std::array<sf::Vector2i, kGlows> at{};
     std::array<int, kGlows> alphas{};
-    int left = drawn.left + drawn.width, top = drawn.top + drawn.height, right = drawn.left,
-        bottom = drawn.top;
-    for (size_t k = 0; k < kGlows; ++k)
-    {
-        alphas[k] = glows[k].sprite ? std::max(0, std::min(255, glows[k].alpha)) : 0;
-        at[k] = sf::Vector2i(static_cast<int>(corners[k].x), static_cast<int>(corners[k].y));
-        if (alphas[k] == 0)
-            continue;
-        left = std::min(left, at[k].x);
-        top = std::min(top, at[k].y);
-        right = std::max(right, at[k].x + w);
-        bottom = std::max(bottom, at[k].y + h);
-    }
     sf::IntRect area;
-    if (right <= left || bottom <= top ||
-        !drawn.intersects(sf::IntRect(left, top, right - left, bottom - top), area))
+    if (!LitArea(glows, corners, drawn, at, alphas, area))
         return true;
 
     // The light picture: wide enough for the glows a shake spreads apart, made once.
@@ -519,36 +530,16 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
     // picture a few dozen at a time, through a small buffer.
     const std::size_t width = static_cast<std::size_t>(area.width);
     constexpr int kRowsAtOnce = 32;
-    mSums.resize(width * 3);
     mLightPixels.resize(width * kRowsAtOnce * 4);
-    float* red = mSums.data();
-    float* green = red + width;
-    float* blue = green + width;
-    const std::size_t plane = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     for (int top = area.top; top < area.top + area.height; top += kRowsAtOnce)
     {
         const int rows = std::min(kRowsAtOnce, area.top + area.height - top);
         for (int y = top; y < top + rows; ++y)
         {
-            std::fill(mSums.begin(), mSums.end(), 0.f);
-            for (size_t k = 0; k < kGlows; ++k)
-            {
-                const int row = y - at[k].y;
-                const int from = std::max(area.left, at[k].x),
-                          to = std::min(area.left + area.width, at[k].x + w);
-                if (alphas[k] == 0 || row < 0 || row >= h || to <= from)
-                    continue;
-                const std::uint8_t* m = mStrengths.data() + plane * k + static_cast<std::size_t>(row) * w +
-                                        static_cast<std::size_t>(from - at[k].x);
-                const float scale = static_cast<float>(alphas[k]) / (255.f * 255.f);
-                const std::size_t offset = static_cast<std::size_t>(from - area.left);
-                AddStrengths(red + offset, green + offset, blue + offset, m, to - from,
-                             static_cast<float>(mLevels[k][0]) * scale,
-                             static_cast<float>(mLevels[k][1]) * scale,
-                             static_cast<float>(mLevels[k][2]) * scale);
-            }
-            PackRow(mLightPixels.data() + static_cast<std::size_t>(y - top) * width * 4, red, green, blue,
-                    width, mLightBgra);
+            SumRow(y, area.left, area.width, at, alphas);
+            const float* red = mSums.data();
+            PackRow(mLightPixels.data() + static_cast<std::size_t>(y - top) * width * 4, red, red + width,
+                    red + 2 * width, width, mLightBgra);
         }
         LinearPath::WriteRows(mLight, static_cast<unsigned int>(top - area.top),
                               static_cast<unsigned int>(area.width), static_cast<unsigned int>(rows),
@@ -558,6 +549,88 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
     sf::Sprite light(mLight, sf::IntRect(0, 0, area.width, area.height));
     light.setPosition(static_cast<float>(area.left), static_cast<float>(area.top));
     SparseSprite::DrawWhole(target, light, sf::RenderStates(sf::BlendAdd));
+    return true;
+}
+
+bool GlowGroup::LitArea(const std::array<Glow, kGlows>& glows,
+                        const std::array<sf::Vector2f, kGlows>& corners, const sf::IntRect& drawn,
+                        std::array<sf::Vector2i, kGlows>& at, std::array<int, kGlows>& alphas,
+                        sf::IntRect& area) const
+{
+    // The lit glows, and the rectangle they cover (as the shader's quad covers it).
+    const int w = static_cast<int>(mMaskSize.x), h = static_cast<int>(mMaskSize.y);
+    int left = drawn.left + drawn.width, top = drawn.top + drawn.height, right = drawn.left,
+        bottom = drawn.top;
+    for (size_t k = 0; k < kGlows; ++k)
+    {
+        alphas[k] = glows[k].sprite ? std::max(0, std::min(255, glows[k].alpha)) : 0;
+        at[k] = sf::Vector2i(static_cast<int>(corners[k].x), static_cast<int>(corners[k].y));
+        if (alphas[k] == 0)
+            continue;
+        left = std::min(left, at[k].x);
+        top = std::min(top, at[k].y);
+        right = std::max(right, at[k].x + w);
+        bottom = std::max(bottom, at[k].y + h);
+    }
+    return right > left && bottom > top &&
+           drawn.intersects(sf::IntRect(left, top, right - left, bottom - top), area);
+}
+
+void GlowGroup::SumRow(int y, int left, int width, const std::array<sf::Vector2i, kGlows>& at,
+                       const std::array<int, kGlows>& alphas)
+{
+    const int w = static_cast<int>(mMaskSize.x), h = static_cast<int>(mMaskSize.y);
+    const std::size_t count = static_cast<std::size_t>(width);
+    mSums.assign(count * 3, 0.f);
+    float* red = mSums.data();
+    float* green = red + count;
+    float* blue = green + count;
+    const std::size_t plane = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (size_t k = 0; k < kGlows; ++k)
+    {
+        const int row = y - at[k].y;
+        const int from = std::max(left, at[k].x), to = std::min(left + width, at[k].x + w);
+        if (alphas[k] == 0 || row < 0 || row >= h || to <= from)
+            continue;
+        const std::uint8_t* m = mStrengths.data() + plane * k + static_cast<std::size_t>(row) * w +
+                                static_cast<std::size_t>(from - at[k].x);
+        const float scale = static_cast<float>(alphas[k]) / (255.f * 255.f);
+        const std::size_t offset = static_cast<std::size_t>(from - left);
+        AddStrengths(red + offset, green + offset, blue + offset, m, to - from,
+                     static_cast<float>(mLevels[k][0]) * scale, static_cast<float>(mLevels[k][1]) * scale,
+                     static_cast<float>(mLevels[k][2]) * scale);
+    }
+}
+
+bool GlowGroup::AddLight(const std::array<Glow, kGlows>& glows, const sf::IntRect& area, bool bottomUp,
+                         bool bgra, std::uint8_t* texels)
+{
+    if (!mOnCpu || mStrengths.empty() || area.width <= 0 || area.height <= 0)
+        return false;
+    std::array<sf::Vector2f, kGlows> corners{};
+    for (size_t k = 0; k < kGlows; ++k)
+        if (const sf::Sprite* sprite = glows[k].sprite)
+        {
+            if (!SparseSprite::TexelAligned(sprite->getTransform()))
+                return false;
+            corners[k] = sprite->getPosition() - sprite->getOrigin();
+        }
+    std::array<sf::Vector2i, kGlows> at{};
+    std::array<int, kGlows> alphas{};
+    sf::IntRect lit;
+    if (!LitArea(glows, corners, area, at, alphas, lit))
+        return true;
+    const std::size_t stride = static_cast<std::size_t>(area.width) * 4;
+    for (int y = lit.top; y < lit.top + lit.height; ++y)
+    {
+        SumRow(y, lit.left, lit.width, at, alphas);
+        const int row = bottomUp ? area.top + area.height - 1 - y : y - area.top;
+        const float* red = mSums.data();
+        const std::size_t count = static_cast<std::size_t>(lit.width);
+        AddPackedRow(texels + static_cast<std::size_t>(row) * stride +
+                         static_cast<std::size_t>(lit.left - area.left) * 4,
+                     red, red + count, red + 2 * count, count, bgra);
+    }
     return true;
 }
 

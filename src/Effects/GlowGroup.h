@@ -50,6 +50,14 @@ public:
     // KeepAsMasks: the masks are then kept in memory, and made textures only if the glows ever
     // stand between pixels.
     void ComposeOnCpu(bool on) { mOnCpu = on; }
+    // Composing on the CPU, adds the light the glows give to texels already worked out: `area`
+    // of the target (its pixels), `texels` 4 bytes each and `area.width` to a row, the top row
+    // first (the bottom row first when `bottomUp`, as a render texture keeps its rows), blue
+    // first when `bgra`. Each channel is held at 255, so it gives what laying the group's light
+    // picture over those texels gives. False, adding nothing, when the glows do not stand on
+    // whole pixels or are not kept in memory.
+    bool AddLight(const std::array<Glow, kGlows>& glows, const sf::IntRect& area, bool bottomUp, bool bgra,
+                  std::uint8_t* texels);
 
 private:
     void DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows);
@@ -58,6 +66,15 @@ private:
     // not map its pixels one to one (the shader then draws).
     bool DrawComposed(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows,
                       const std::array<sf::Vector2f, kGlows>& corners);
+    // The lit glows' whole-pixel corners and alphas, and the part of `drawn` they cover; false
+    // when they cover none of it.
+    bool LitArea(const std::array<Glow, kGlows>& glows, const std::array<sf::Vector2f, kGlows>& corners,
+                 const sf::IntRect& drawn, std::array<sf::Vector2i, kGlows>& at,
+                 std::array<int, kGlows>& alphas, sf::IntRect& area) const;
+    // The glows' sums over `width` pixels of row `y` from `left`, into mSums (red, green, blue
+    // planes of `width` each).
+    void SumRow(int y, int left, int width, const std::array<sf::Vector2i, kGlows>& at,
+                const std::array<int, kGlows>& alphas);
     // The mask textures from the masks kept in memory; false when they cannot be made.
     bool UploadMasks();
     // Sets the quad over the part of the target the lit glows' areas cover; false when none.

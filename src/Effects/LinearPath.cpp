@@ -4,8 +4,14 @@
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -109,6 +115,37 @@ bool LinearPath::WriteRows(const sf::Texture& texture, unsigned int top, unsigne
                    GlCalls::kUnsignedByte, texels);
     gl.bindTexture(GlCalls::kTexture2D, static_cast<unsigned int>(bound));
     return true;
+}
+
+void LinearPath::CopyTexels(void* out, const void* rgba, std::size_t count, bool bgra)
+{
+    if (!bgra)
+    {
+        std::memcpy(out, rgba, count * 4);
+        return;
+    }
+    auto* to = static_cast<std::uint8_t*>(out);
+    const auto* from = static_cast<const std::uint8_t*>(rgba);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Green and alpha stay; red and blue trade places.
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(t, keep), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(t, 16), low),
+                                                              _mm_slli_epi32(_mm_and_si128(t, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), swapped);
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        to[i * 4] = from[i * 4 + 2];
+        to[i * 4 + 1] = from[i * 4 + 1];
+        to[i * 4 + 2] = from[i * 4];
+        to[i * 4 + 3] = from[i * 4 + 3];
+    }
 }
 
 void LinearPath::Enable(bool on)

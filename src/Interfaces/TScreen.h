@@ -45,6 +45,10 @@ public:
     virtual void HandleMessage(int32_t message) { (void)message; }
     virtual void Update() = 0;
     virtual void Draw(sf::RenderWindow& window) = 0;
+    // Whether the coming Draw paints every pixel of the window with opaque pixels, as the first
+    // screen drawn: the frame is then not cleared first (a software renderer pays for every
+    // cleared pixel, some 4 MB a frame).
+    virtual bool CoversWindow() const { return false; }
     virtual void UpdateLayout() {}
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}

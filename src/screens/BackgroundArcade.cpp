@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ const std::vector<std::string> kLayerKeys = {
     "bg_ar_raster", "bg_ar_g1.png", "bg_ar_g2.png", "bg_ar_g3.png",  "bg_ar_g4.png",   "bg_ar_g5.png",
     "bg_ar_g6.png", "bg_ar_g7.png", "bg_ar_g8.png", "bg_ar_g9.png",  "bg_ar_g10.png"};
 const char* const kSwayKey = "bg_ar_l1";
+const char* const kFarKey = "bg_ar_l2";
 } // namespace
 
 namespace
@@ -180,13 +183,18 @@ void BackgroundArcade::LoadContent()
 
 void BackgroundArcade::OnActivate()
 {
-    // The swaying layer's texture stays released while its rows are worked out here.
+    // The swaying layer's texture stays released while its rows are worked out here, and the
+    // far layer's while its picture is kept in memory.
     std::vector<std::string> keys = kLayerKeys;
     if (UsesSwayRows())
         keys.erase(std::remove(keys.begin(), keys.end(), std::string(kSwayKey)), keys.end());
+    if (UsesFarRows() && FarRowsFit())
+        keys.erase(std::remove(keys.begin(), keys.end(), std::string(kFarKey)), keys.end());
     mAssetManager->RestoreTextures(keys);
     if (UsesSwayRows() && !mSwayRows.IsBuilt())
         KeepSwayRows();
+    if (UsesFarRows() && FarRowsFit() && mFarPicture.getSize().x == 0)
+        KeepFarRows();
     if (mSwayRows.IsBuilt() && !mOverSway.IsBuilt())
         KeepOverSway();
     if (mGlowsMasked && !mUpperGlows.KeepsMasks())
@@ -202,6 +210,8 @@ void BackgroundArcade::OnDeactivate()
     mOverSway.Release();
     mSwayCacheHoldsOver = false;
     std::vector<std::uint8_t>().swap(mSwayStaging);
+    mFarPicture = sf::Image();
+    std::vector<std::uint8_t>().swap(mBackStaging);
     mAssetManager->ReleaseTextures(kLayerKeys);
     mUpperGlows.ReleaseMasks();
     mLowerGlows.ReleaseMasks();
@@ -274,6 +284,8 @@ void BackgroundArcade::UpdateLayout()
     // The front layer and the vignette laid over the sway stand where the old layout put them.
     if (mOverSway.IsBuilt())
         KeepOverSway();
+    if (mFarPicture.getSize().x > 0 && !FarRowsFit())
+        ReleaseFarRows();
 }
 
 void BackgroundArcade::AdvancePhases()
@@ -403,7 +415,9 @@ bool BackgroundArcade::GlowsClearOfCurvyRow(const sf::Vector2u& size)
     return !curvy.intersects(upper) && !curvy.intersects(lower);
 }
 
-void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const sf::Vector2f& s, float w)
+void BackgroundArcade::PlaceGlows(double t, const sf::Vector2f& s, float w,
+                                  std::array<GlowGroup::Glow, GlowGroup::kGlows>& upperGroup,
+                                  std::array<GlowGroup::Glow, GlowGroup::kGlows>& lowerGroup)
 {
     struct Glow
     {
@@ -414,16 +428,14 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
                            {std::cos((t + 5) * 0.125), 255, 0},
                            {std::sin((t + 3) / 9), 215, 40},
                            {std::cos((t + 4) / 14), 125, 130}};
-    std::array<GlowGroup::Glow, GlowGroup::kGlows> group;
     const bool onPixels = ShakesOnWholePixels();
     for (int k = 0; k < 5; ++k)
     {
         const float d = 0.2f * (k + 1);
         const double p = upper[k].f * 0.5 + 0.5;
         mLayers[7 + k]->setPosition(Placed({300.f + d * s.x, -40.f + d * s.y}, onPixels));
-        group[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
+        upperGroup[k] = {mLayers[7 + k], static_cast<int>(p * upper[k].a + upper[k].b)};
     }
-    mUpperGlows.Draw(target, group);
     const Glow lower[5] = {{std::cos((t + 4) / 5), 200, 55},
                            {std::sin((t + 1) / 3.5), 200, 50},
                            {std::cos((t + 5) / 6), 100, 120},
@@ -434,9 +446,27 @@ void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const 
         const float d = 0.2f * (k + 1);
         const double p = lower[k].f * 0.5 + 0.5;
         mLayers[12 + k]->setPosition(Placed({w + 40.f + d * s.x, 560.f + d * s.y}, onPixels));
-        group[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
+        lowerGroup[k] = {mLayers[12 + k], static_cast<int>(p * lower[k].a + lower[k].b)};
     }
-    mLowerGlows.Draw(target, group);
+}
+
+void BackgroundArcade::DrawGlowGroups(sf::RenderTarget& target, double t, const sf::Vector2f& s, float w)
+{
+    std::array<GlowGroup::Glow, GlowGroup::kGlows> upper, lower;
+    PlaceGlows(t, s, w, upper, lower);
+    mUpperGlows.Draw(target, upper);
+    mLowerGlows.Draw(target, lower);
+}
+
+bool BackgroundArcade::CoversWindow() const
+{
+    if (!mCore->mSoftwareRenderer || mLayers.size() < 17)
+        return false;
+    // Every way Draw takes starts from the far layer, opaque, where the shake puts it (as Draw
+    // places it), or from a cache of it placed so.
+    sf::Sprite far(*mLayers[2]);
+    far.setPosition(Placed(mCenter + mShakeOffset, ShakesOnWholePixels()));
+    return mTiles[2].CoversTarget(far, mCore->mWindow.getSize());
 }
 
 void BackgroundArcade::Draw(sf::RenderWindow& window)
@@ -472,6 +502,32 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // a pixel. What it lays over the frame is within two colour levels of what the strips draw.
     const bool swayCached = mCore->mSoftwareRenderer && RefreshSwayCache(shaking);
 
+    // The far layer's picture is in memory (see mFarPicture): its rows, with the glows' light,
+    // go into the composed backdrop's texture, and only what lies over them is drawn. A frame
+    // in which they cannot (no texture yet, the glows between pixels) hands the far layer its
+    // texture back for good.
+    bool farRows = mFarPicture.getSize().x > 0;
+    if (farRows && (!FarRowsFit() || !SparseSprite::TexelAligned(mLayers[2]->getTransform())))
+    {
+        ReleaseFarRows();
+        farRows = false;
+    }
+    if (farRows && shaking)
+    {
+        // A shaking frame writes the back whole into the composed backdrop's texture (redrawn
+        // whole once the shake ends) and draws the rest over it on the frame.
+        const sf::Texture* texture = mWholeCache.Texture();
+        if (texture && texture->getSize() == size &&
+            WriteBackRows(*texture, mWholeCache.StoredAsBgra(), 0, size.y))
+        {
+            mWholeCache.DrawReplacing(window);
+            DrawScene(window, true, swayCached);
+            return;
+        }
+        ReleaseFarRows();
+        farRows = false;
+    }
+
     // Under a software renderer the whole backdrop is composed in a texture, redrawn in three
     // bands, one a frame: the backdrop moves at a third of the frame rate (20 steps a second
     // at 60 Hz; the rows scroll by one or two pixels a step, the sparks shrink by a few, the
@@ -483,10 +539,27 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     {
         if (shakeEnded)
             mWholeCache.Invalidate();
-        const auto whole = [&](sf::RenderTarget& target) { DrawScene(target, false, swayCached); };
+        bool backWritten = true;
+        const auto whole = [&](sf::RenderTarget& target)
+        {
+            const bool written = farRows && WriteBackBand(target);
+            backWritten = backWritten && (written || !farRows);
+            DrawScene(target, written, swayCached);
+        };
         // The far layer is opaque; where it covers the window, nothing needs blanking first.
         mWholeCache.SetPictureCoversAll(mTiles[2].CoversTarget(*mLayers[2], size));
-        if (mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black))
+        const bool cached = mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black);
+        if (!backWritten)
+        {
+            // A band went without its back: the far layer is drawn from its texture again,
+            // and every band anew.
+            ReleaseFarRows();
+            farRows = false;
+            mWholeCache.Invalidate();
+            if (cached)
+                mWholeCache.Refresh(size, mMotionTime, 1.f, whole, sf::Color::Black);
+        }
+        if (cached)
         {
             // The far layer covers the window, so the composed picture simply replaces the frame.
             mWholeCache.DrawReplacing(window);
@@ -498,6 +571,8 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // shakes: the glows' alphas change by at most 29 steps a second, and a band of eight is
     // redrawn once it lags by a step and a half. Additive rows drawn after the glows instead of
     // before them give the same sum.
+    if (farRows)
+        ReleaseFarRows(); // the layers are drawn one by one below
     const auto far = [&](sf::RenderTarget& target)
     {
         mTiles[2].Draw(target, *mLayers[2]);
@@ -637,6 +712,117 @@ bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift, b
             return false;
     }
     return true;
+}
+
+bool BackgroundArcade::UsesFarRows() const
+{
+    if (!mCore->mSoftwareRenderer || !GlCalls::Get().texSubImage || !mGlowsMasked || mLayers.size() < 3)
+        return false;
+    // The far layer at rest covers the window (nothing of the cache's blank shows).
+    sf::Sprite atRest(*mLayers[2]);
+    atRest.setPosition(mCenter);
+    return mTiles[2].CoversTarget(atRest, mCore->mWindow.getSize());
+}
+
+bool BackgroundArcade::FarRowsFit() const
+{
+    // At rest the far layer stands at the window's centre.
+    const sf::Vector2f corner = mCenter - mLayers[2]->getOrigin();
+    return corner == SparseSprite::OnWholePixels(corner) && GlowsClearOfCurvyRow(mCore->mWindow.getSize());
+}
+
+void BackgroundArcade::KeepFarRows()
+{
+    // The texture goes first, so that the picture and it are never held at once.
+    mAssetManager->ReleaseTextures({kFarKey});
+    const sf::IntRect rect = mLayers[2]->getTextureRect();
+    if (!mAssetManager->DecodePicture("bg_ar_l2.png", mFarPicture) ||
+        mFarPicture.getSize() !=
+            sf::Vector2u(static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height)))
+    {
+        ReleaseFarRows();
+        return;
+    }
+    mCore->mLog << "BackgroundArcade::KeepFarRows() Far layer kept in memory for the composed backdrop ("
+                << mFarPicture.getSize().x * mFarPicture.getSize().y * 4 / 1024 << " KiB)" << std::endl;
+}
+
+void BackgroundArcade::ReleaseFarRows()
+{
+    mFarPicture = sf::Image();
+    std::vector<std::uint8_t>().swap(mBackStaging);
+    mAssetManager->RestoreTextures({kFarKey});
+}
+
+bool BackgroundArcade::WriteBackRows(const sf::Texture& texture, bool bgra, unsigned int top,
+                                     unsigned int bottom)
+{
+    const sf::Vector2u size = texture.getSize();
+    const sf::Vector2u picture = mFarPicture.getSize();
+    if (picture.x == 0 || bottom > size.y || top >= bottom)
+        return top == bottom;
+    // Where the window's top-left pixel lies in the far layer's picture (on whole pixels).
+    const sf::Vector2f at = mLayers[2]->getPosition() - mLayers[2]->getOrigin();
+    const int left = -static_cast<int>(std::lround(at.x)), up = -static_cast<int>(std::lround(at.y));
+    std::array<GlowGroup::Glow, GlowGroup::kGlows> upper, lower;
+    PlaceGlows(mMotionTime, mShakeOffset, static_cast<float>(size.x), upper, lower);
+
+    constexpr unsigned int kRowsAtOnce = 32;
+    const std::size_t width = size.x;
+    mBackStaging.resize(width * kRowsAtOnce * 4);
+    const std::uint8_t* texels = mFarPicture.getPixelsPtr();
+    for (unsigned int from = top; from < bottom; from += kRowsAtOnce)
+    {
+        const unsigned int to = std::min(from + kRowsAtOnce, bottom);
+        // Bottom row first, as the texture keeps them.
+        for (unsigned int y = from; y < to; ++y)
+        {
+            std::uint8_t* row = mBackStaging.data() + static_cast<std::size_t>(to - 1 - y) * width * 4;
+            const int py = static_cast<int>(y) + up;
+            const int x0 = std::max(0, -left),
+                      x1 = std::min(static_cast<int>(width), static_cast<int>(picture.x) - left);
+            if (py < 0 || py >= static_cast<int>(picture.y) || x1 <= x0)
+            {
+                // Beyond the picture: what the cache is cleared to.
+                for (std::size_t x = 0; x < width; ++x)
+                    std::memcpy(row + x * 4, "\0\0\0\xff", 4);
+                continue;
+            }
+            for (int x = 0; x < x0; ++x)
+                std::memcpy(row + x * 4, "\0\0\0\xff", 4);
+            for (std::size_t x = static_cast<std::size_t>(x1); x < width; ++x)
+                std::memcpy(row + x * 4, "\0\0\0\xff", 4);
+            LinearPath::CopyTexels(
+                row + static_cast<std::size_t>(x0) * 4,
+                texels + (static_cast<std::size_t>(py) * picture.x + static_cast<std::size_t>(x0 + left)) * 4,
+                static_cast<std::size_t>(x1 - x0), bgra);
+        }
+        const sf::IntRect rows(0, static_cast<int>(from), static_cast<int>(width),
+                               static_cast<int>(to - from));
+        if (!mUpperGlows.AddLight(upper, rows, true, bgra, mBackStaging.data()) ||
+            !mLowerGlows.AddLight(lower, rows, true, bgra, mBackStaging.data()) ||
+            !LinearPath::WriteRows(texture, size.y - to, size.x, to - from, bgra, mBackStaging.data()))
+            return false;
+    }
+    return true;
+}
+
+bool BackgroundArcade::WriteBackBand(sf::RenderTarget& target)
+{
+    const sf::Texture* texture = mWholeCache.Texture();
+    if (!texture || !target.setActive(true))
+        return false;
+    const unsigned int height = texture->getSize().y;
+    unsigned int top = 0, bottom = height;
+    sf::IntRect box;
+    if (OpaqueDraw::ScissorOf(target, box))
+    {
+        // The scissor box counts its rows from the bottom.
+        top = static_cast<unsigned int>(std::max(0, static_cast<int>(height) - box.top - box.height));
+        bottom = static_cast<unsigned int>(
+            std::max(0, std::min(static_cast<int>(height), static_cast<int>(height) - box.top)));
+    }
+    return WriteBackRows(*texture, mWholeCache.StoredAsBgra(), top, bottom);
 }
 
 bool BackgroundArcade::RefreshSwayCache(bool shaking)

@@ -39,6 +39,8 @@ public:
     void HandleMessage(int32_t message) override { (void)message; }
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    // Under a software renderer: the opaque back layer covers the window wherever it stands.
+    bool CoversWindow() const override;
     void UpdateLayout() override;
     // The layers' pictures are decoded only while this backdrop is on show (the menus and the
     // game never show both backdrops at once).
@@ -160,6 +162,34 @@ private:
     void DrawLayer(sf::RenderTarget& target, size_t index, const sf::Vector2f& at, int alpha,
                    const sf::BlendMode& blend);
     void DrawGlowGroups(sf::RenderTarget& target, double t, const sf::Vector2f& s, float w);
+    // Where each group's glows stand and how strongly they shine at time `t`, shaken by `s`.
+    void PlaceGlows(double t, const sf::Vector2f& s, float w,
+                    std::array<GlowGroup::Glow, GlowGroup::kGlows>& upper,
+                    std::array<GlowGroup::Glow, GlowGroup::kGlows>& lower);
+    // Under a software renderer the far layer's picture is kept in memory instead of as a
+    // texture, and the rows of the backdrop's back, the far layer with both groups' light
+    // added, are worked out on the CPU and written into the composed backdrop's texture
+    // (mWholeCache), at rest a band at a time and whole in a shaking frame: one write and the
+    // copy the cache is put on screen with anyway, where the renderer spent a copy of the far
+    // layer and two additive passes over the glows' light on every band (about a third of a
+    // gameplay frame's backdrop). The same texels: the far layer stands on whole pixels, and
+    // the light is rounded and added as its additive pass does.
+    sf::Image mFarPicture;
+    std::vector<std::uint8_t> mBackStaging;
+    bool UsesFarRows() const;
+    // Whether the rows can stand in for the far layer and the glows in this window: the far
+    // layer on whole pixels at rest and the curvy row, blended otherwise than by adding, clear
+    // of the glows (the rows are drawn over the light).
+    bool FarRowsFit() const;
+    void KeepFarRows();
+    // Gives the far layer its texture back (the rows cannot be used); the picture is freed.
+    void ReleaseFarRows();
+    // Writes the back's rows `top` to `bottom` (of the window) into `texture` (window-sized,
+    // its rows kept bottom row first, as a render texture keeps them); false when they could
+    // not be written.
+    bool WriteBackRows(const sf::Texture& texture, bool bgra, unsigned int top, unsigned int bottom);
+    // The rows of the band `target` (the composed backdrop) is drawing, from its scissor box.
+    bool WriteBackBand(sf::RenderTarget& target);
     // The glow groups may be drawn before the rows (into the cache) where no row they could
     // cover blends other than by adding: the curvy row's box stays clear of both groups.
     static bool GlowsClearOfCurvyRow(const sf::Vector2u& size);

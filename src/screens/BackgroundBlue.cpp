@@ -158,6 +158,13 @@ void BackgroundBlue::Update()
     mLayers[0]->setRotation(5.f * std::sin(t / 30.f + 2.f));
 }
 
+bool BackgroundBlue::CoversWindow() const
+{
+    // Both ways Draw takes start from the back layer covering the window (or a cache of it).
+    return mCore->mSoftwareRenderer && mLayers.size() >= 9 && !mTiles.empty() &&
+           mTiles[0].CoversTarget(*mLayers[0], mCore->mWindow.getSize());
+}
+
 void BackgroundBlue::Draw(sf::RenderWindow& window)
 {
     if (mLayers.size() < 9)

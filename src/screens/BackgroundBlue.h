@@ -26,6 +26,8 @@ public:
     void HandleMessage(int32_t message) override { (void)message; }
     void Update() override;
     void Draw(sf::RenderWindow& window) override;
+    // Under a software renderer: the opaque back layer covers the window wherever it stands.
+    bool CoversWindow() const override;
     void UpdateLayout() override;
     // The layers' pictures are decoded only while this backdrop is on show (the menus and the
     // game never show both backdrops at once).

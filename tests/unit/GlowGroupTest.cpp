@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace KV;
 
@@ -147,6 +149,88 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
                 << c.name;
         }
     }
+
+    // Added to texels worked out on the CPU (the composed backdrop's rows): exactly what laying
+    // the light picture over them gives, whichever order the rows and channels come in, bright
+    // channels held at 255.
+    sf::Image base;
+    base.create(160, 120);
+    for (unsigned int y = 0; y < 120; ++y)
+        for (unsigned int x = 0; x < 160; ++x)
+            base.setPixel(x, y,
+                          sf::Color(static_cast<sf::Uint8>(x * 3 % 256), static_cast<sf::Uint8>(40 + y),
+                                    static_cast<sf::Uint8>(200 + (x + y) % 56), 255));
+    sf::Texture baseTexture;
+    ASSERT_TRUE(baseTexture.loadFromImage(base));
+    const auto glowsAt = [&](const std::array<sf::Vector2f, GlowGroup::kGlows>& at)
+    {
+        std::array<GlowGroup::Glow, GlowGroup::kGlows> glows;
+        for (int k = 0; k < GlowGroup::kGlows; ++k)
+        {
+            sprites[k].setPosition(at[k]);
+            glows[k] = {&sprites[k], 60 + 40 * k};
+        }
+        return glows;
+    };
+    const auto laid = [&](const std::array<sf::Vector2f, GlowGroup::kGlows>& at, sf::Vector2i band)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(160, 120));
+        target.draw(sf::Sprite(baseTexture), sf::RenderStates(sf::BlendNone));
+        EXPECT_TRUE(OpaqueDraw::SetScissor(target, 0, 120 - band.y, 160, band.y - band.x));
+        onCpu.Draw(target, glowsAt(at));
+        OpaqueDraw::ClearScissor(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    const auto added = [&](const std::array<sf::Vector2f, GlowGroup::kGlows>& at, sf::Vector2i band,
+                           bool bottomUp, bool bgra)
+    {
+        const int rows = band.y - band.x;
+        // Where channel `channel` (red, green, blue, alpha) of texel `x` of the given row lies.
+        const auto texel = [&](int row, unsigned int x, int channel)
+        {
+            const int c = bgra && channel != 1 && channel != 3 ? 2 - channel : channel;
+            return static_cast<std::size_t>(row) * 160 * 4 + x * 4 + static_cast<std::size_t>(c);
+        };
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(rows) * 160 * 4);
+        const sf::Uint8* from = base.getPixelsPtr();
+        for (int row = 0; row < rows; ++row)
+        {
+            const int y = bottomUp ? band.y - 1 - row : band.x + row;
+            for (unsigned int x = 0; x < 160; ++x)
+                for (int channel = 0; channel < 4; ++channel)
+                    texels[texel(row, x, channel)] =
+                        from[(static_cast<std::size_t>(y) * 160 + x) * 4 + channel];
+        }
+        EXPECT_TRUE(
+            onCpu.AddLight(glowsAt(at), sf::IntRect(0, band.x, 160, rows), bottomUp, bgra, texels.data()));
+        sf::Image result = base;
+        for (int row = 0; row < rows; ++row)
+        {
+            const int y = bottomUp ? band.y - 1 - row : band.x + row;
+            for (unsigned int x = 0; x < 160; ++x)
+                result.setPixel(x, static_cast<unsigned int>(y),
+                                sf::Color(texels[texel(row, x, 0)], texels[texel(row, x, 1)],
+                                          texels[texel(row, x, 2)], texels[texel(row, x, 3)]));
+        }
+        return result;
+    };
+    for (const Case& c : cases)
+    {
+        if (c.at == &apart)
+            continue;
+        const sf::Image expected = laid(*c.at, c.band);
+        for (const bool bottomUp : {false, true})
+            for (const bool bgra : {false, true})
+                EXPECT_EQ(test::DifferingPixels(expected, added(*c.at, c.band, bottomUp, bgra)), 0)
+                    << c.name << (bottomUp ? ", bottom row first" : "") << (bgra ? ", blue first" : "");
+    }
+    EXPECT_GT(test::DifferingPixels(base, laid(together, {0, 120})), 1000) << "the light shows";
+    // Between pixels the light cannot be worked out so: nothing is added, and the caller hears.
+    std::vector<std::uint8_t> untouched(160 * 120 * 4, 7);
+    EXPECT_FALSE(onCpu.AddLight(glowsAt(apart), sf::IntRect(0, 0, 160, 120), false, false, untouched.data()));
+    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](std::uint8_t v) { return v == 7; }));
 
     fromMasks.ReleaseMasks();
     EXPECT_FALSE(fromMasks.KeepsMasks());

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 using namespace KV;
 
@@ -78,6 +81,26 @@ TEST(LinearPath, APictureStoredForTheFastPathReadsBackAsItWasGiven)
     const sf::Image other = Picture(37, 23, true);
     texture.update(other);
     EXPECT_EQ(test::DifferingPixels(other, texture.copyToImage()), 0);
+
+    // Rows written as the texture stores them, from decoded (RGBA) texels put in its channel
+    // order, read back as they were decoded; a texture stored as SFML stores it likewise.
+    sf::Texture plain;
+    ASSERT_TRUE(plain.loadFromImage(picture));
+    sf::Context context;
+    // Each is given the picture it does not hold.
+    for (const auto& [target, bgra, given] :
+         {std::tuple<sf::Texture*, bool, const sf::Image*>{&texture, true, &picture},
+          {&plain, false, &other}})
+    {
+        ASSERT_GT(test::DifferingPixels(*given, target->copyToImage()), 0);
+        std::vector<std::uint8_t> rows(37 * 23 * 4);
+        LinearPath::CopyTexels(rows.data(), given->getPixelsPtr(), 37 * 23, bgra);
+        // It writes on the current context (SFML's texture calls leave none current).
+        ASSERT_TRUE(context.setActive(true));
+        ASSERT_TRUE(LinearPath::WriteRows(*target, 0, 37, 23, bgra, rows.data()));
+        EXPECT_EQ(test::DifferingPixels(*given, target->copyToImage()), 0)
+            << (bgra ? "blue first" : "red first");
+    }
 }
 
 TEST(LinearPath, TheFastPathDrawsWhatSfmlDraws)
