@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace KV
 {
@@ -115,20 +116,32 @@ bool LightUnderLayer::KeepLiftPicture(const sf::Texture& layer)
     mLiftPicture.reset();
     if (!LinearPath::Enabled() || layer.getSize().x == 0 || layer.getSize().y == 0)
         return false;
-    sf::Image picture = layer.copyToImage();
+    const sf::Image picture = layer.copyToImage();
     const sf::Vector2u size = picture.getSize();
-    // The texels are premultiplied: no colour exceeds its alpha. Worked out in place, so that
-    // no second copy of the picture is held meanwhile.
-    for (unsigned int y = 0; y < size.y; ++y)
-        for (unsigned int x = 0; x < size.x; ++x)
-        {
-            const sf::Color c = picture.getPixel(x, y);
-            const auto lift = [&](sf::Uint8 v) { return static_cast<sf::Uint8>(c.a - std::min(v, c.a)); };
-            picture.setPixel(x, y, sf::Color(lift(c.r), lift(c.g), lift(c.b), c.a));
-        }
     auto kept = std::make_unique<sf::Texture>();
-    if (!LinearPath::Load(*kept, picture))
+    if (!kept->create(size.x, size.y))
         return false;
+    LinearPath::PrepareTexture(*kept);
+    // The texels are premultiplied: no colour exceeds its alpha. Worked out a few dozen rows at
+    // a time, so that no second copy of the picture is held meanwhile.
+    constexpr unsigned int kRowsAtOnce = 32;
+    std::vector<sf::Uint8> rows(static_cast<std::size_t>(size.x) * kRowsAtOnce * 4);
+    const sf::Uint8* texels = picture.getPixelsPtr();
+    for (unsigned int top = 0; top < size.y; top += kRowsAtOnce)
+    {
+        const unsigned int count = std::min(kRowsAtOnce, size.y - top);
+        const std::size_t first = static_cast<std::size_t>(top) * size.x * 4;
+        const std::size_t bytes = static_cast<std::size_t>(count) * size.x * 4;
+        for (std::size_t i = 0; i < bytes; i += 4)
+        {
+            const sf::Uint8* c = texels + first + i;
+            const sf::Uint8 a = c[3];
+            for (int channel = 0; channel < 3; ++channel)
+                rows[i + channel] = static_cast<sf::Uint8>(a - std::min(c[channel], a));
+            rows[i + 3] = a;
+        }
+        kept->update(rows.data(), size.x, count, 0, top);
+    }
     kept->setSmooth(layer.isSmooth());
     mLiftPicture = std::move(kept);
     return true;

@@ -47,6 +47,7 @@ public:
     // the menu's vignette). False, keeping none, where that does not apply.
     bool KeepLiftPicture(const sf::Texture& layer);
     void ReleaseLiftPicture() { mLiftPicture.reset(); }
+    bool KeepsLiftPicture() const { return mLiftPicture != nullptr; }
 
 private:
     void DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,

@@ -75,8 +75,10 @@ void BackgroundBlue::LoadContent()
 void BackgroundBlue::OnActivate()
 {
     mAssetManager->RestoreTextures(kLayerKeys);
+    // Kept until the backdrop is hidden: shown again without that (the preload shows it, the
+    // main menu activates it once more), it still holds what the vignette would give.
     if (mVignette && mVignette->getTexture() && mVignetteTiles.IsPremultiplied() &&
-        mUnderVignette.KeepLiftPicture(*mVignette->getTexture()))
+        !mUnderVignette.KeepsLiftPicture() && mUnderVignette.KeepLiftPicture(*mVignette->getTexture()))
     {
         const sf::Vector2u size = mVignette->getTexture()->getSize();
         mCore->mLog << "BackgroundBlue::OnActivate() Lift under the vignette kept as a picture ("
