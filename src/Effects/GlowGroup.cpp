@@ -581,7 +581,8 @@ void GlowGroup::SumRow(int y, int left, int width, const std::array<sf::Vector2i
 {
     const int w = static_cast<int>(mMaskSize.x), h = static_cast<int>(mMaskSize.y);
     const std::size_t count = static_cast<std::size_t>(width);
-    mSums.assign(count * 3, 0.f);
+    mSums.resize(count * 3);
+    std::memset(mSums.data(), 0, count * 3 * sizeof(float));
     float* red = mSums.data();
     float* green = red + count;
     float* blue = green + count;
