@@ -193,7 +193,7 @@ void BackgroundArcade::OnActivate()
     mAssetManager->RestoreTextures(keys);
     if (UsesSwayRows() && !mSwayRows.IsBuilt())
         KeepSwayRows();
-    if (UsesFarRows() && FarRowsFit() && mFarPicture.getSize().x == 0)
+    if (UsesFarRows() && FarRowsFit() && !mFarPicture)
         KeepFarRows();
     if (mSwayRows.IsBuilt() && !mOverSway.IsBuilt())
         KeepOverSway();
@@ -210,7 +210,7 @@ void BackgroundArcade::OnDeactivate()
     mOverSway.Release();
     mSwayCacheHoldsOver = false;
     std::vector<std::uint8_t>().swap(mSwayStaging);
-    mFarPicture = sf::Image();
+    mFarPicture.reset();
     std::vector<std::uint8_t>().swap(mBackStaging);
     mAssetManager->ReleaseTextures(kLayerKeys);
     mUpperGlows.ReleaseMasks();
@@ -284,7 +284,7 @@ void BackgroundArcade::UpdateLayout()
     // The front layer and the vignette laid over the sway stand where the old layout put them.
     if (mOverSway.IsBuilt())
         KeepOverSway();
-    if (mFarPicture.getSize().x > 0 && !FarRowsFit())
+    if (mFarPicture && !FarRowsFit())
         ReleaseFarRows();
 }
 
@@ -506,7 +506,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // go into the composed backdrop's texture, and only what lies over them is drawn. A frame
     // in which they cannot (no texture yet, the glows between pixels) hands the far layer its
     // texture back for good.
-    bool farRows = mFarPicture.getSize().x > 0;
+    bool farRows = mFarPicture != nullptr;
     if (farRows && (!FarRowsFit() || !SparseSprite::TexelAligned(mLayers[2]->getTransform())))
     {
         ReleaseFarRows();
@@ -736,20 +736,21 @@ void BackgroundArcade::KeepFarRows()
     // The texture goes first, so that the picture and it are never held at once.
     mAssetManager->ReleaseTextures({kFarKey});
     const sf::IntRect rect = mLayers[2]->getTextureRect();
-    if (!mAssetManager->DecodePicture("bg_ar_l2.png", mFarPicture) ||
-        mFarPicture.getSize() !=
+    mFarPicture = std::make_unique<sf::Image>();
+    if (!mAssetManager->DecodePicture("bg_ar_l2.png", *mFarPicture) ||
+        mFarPicture->getSize() !=
             sf::Vector2u(static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height)))
     {
         ReleaseFarRows();
         return;
     }
     mCore->mLog << "BackgroundArcade::KeepFarRows() Far layer kept in memory for the composed backdrop ("
-                << mFarPicture.getSize().x * mFarPicture.getSize().y * 4 / 1024 << " KiB)" << std::endl;
+                << mFarPicture->getSize().x * mFarPicture->getSize().y * 4 / 1024 << " KiB)" << std::endl;
 }
 
 void BackgroundArcade::ReleaseFarRows()
 {
-    mFarPicture = sf::Image();
+    mFarPicture.reset();
     std::vector<std::uint8_t>().swap(mBackStaging);
     mAssetManager->RestoreTextures({kFarKey});
 }
@@ -758,7 +759,9 @@ bool BackgroundArcade::WriteBackRows(const sf::Texture& texture, bool bgra, unsi
                                      unsigned int bottom)
 {
     const sf::Vector2u size = texture.getSize();
-    const sf::Vector2u picture = mFarPicture.getSize();
+    if (!mFarPicture)
+        return false;
+    const sf::Vector2u picture = mFarPicture->getSize();
     if (picture.x == 0 || bottom > size.y || top >= bottom)
         return top == bottom;
     // Where the window's top-left pixel lies in the far layer's picture (on whole pixels).
@@ -770,7 +773,7 @@ bool BackgroundArcade::WriteBackRows(const sf::Texture& texture, bool bgra, unsi
     constexpr unsigned int kRowsAtOnce = 32;
     const std::size_t width = size.x;
     mBackStaging.resize(width * kRowsAtOnce * 4);
-    const std::uint8_t* texels = mFarPicture.getPixelsPtr();
+    const std::uint8_t* texels = mFarPicture->getPixelsPtr();
     for (unsigned int from = top; from < bottom; from += kRowsAtOnce)
     {
         const unsigned int to = std::min(from + kRowsAtOnce, bottom);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,7 +175,8 @@ private:
     // layer and two additive passes over the glows' light on every band (about a third of a
     // gameplay frame's backdrop). The same texels: the far layer stands on whole pixels, and
     // the light is rounded and added as its additive pass does.
-    sf::Image mFarPicture;
+    // Held through a pointer: assigning an empty sf::Image keeps the pixels' memory.
+    std::unique_ptr<sf::Image> mFarPicture;
     std::vector<std::uint8_t> mBackStaging;
     bool UsesFarRows() const;
     // Whether the rows can stand in for the far layer and the glows in this window: the far
