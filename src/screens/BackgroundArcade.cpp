@@ -517,7 +517,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
         // A shaking frame writes the back whole into the composed backdrop's texture (redrawn
         // whole once the shake ends) and draws the rest over it on the frame.
         const sf::Texture* texture = mWholeCache.Texture();
-        if (texture && texture->getSize() == size &&
+        if (texture && texture->getSize() == size && window.setActive(true) &&
             WriteBackRows(*texture, mWholeCache.StoredAsBgra(), 0, size.y))
         {
             mWholeCache.DrawReplacing(window);
