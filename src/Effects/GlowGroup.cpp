@@ -497,15 +497,10 @@ bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kG
         view.getViewport() != sf::FloatRect(0.f, 0.f, 1.f, 1.f))
         return false;
 
-    // What is drawn: the target, within its scissor box (whose rows count from the bottom).
-    sf::IntRect drawn(0, 0, static_cast<int>(targetSize.x), static_cast<int>(targetSize.y));
-    sf::IntRect box;
-    if (OpaqueDraw::ScissorOf(target, box))
-    {
-        const sf::IntRect scissored(box.left, drawn.height - box.top - box.height, box.width, box.height);
-        if (!drawn.intersects(scissored, drawn))
-            return true;
-    }
+    // What is drawn: the target, within its scissor box.
+    const sf::IntRect drawn = OpaqueDraw::DrawnArea(target);
+    if (drawn.width <= 0 || drawn.height <= 0)
+        return true;
     std::array<sf::Vector2i, kGlows> at{};
     std::array<int, kGlows> alphas{};
     sf::IntRect area;

@@ -111,6 +111,20 @@ bool OpaqueDraw::ScissorOf(const sf::RenderTarget& target, sf::IntRect& box)
     return true;
 }
 
+sf::IntRect OpaqueDraw::DrawnArea(const sf::RenderTarget& target)
+{
+    const sf::Vector2i size(target.getSize());
+    sf::IntRect drawn(0, 0, size.x, size.y);
+    sf::IntRect box;
+    if (ScissorOf(target, box))
+    {
+        const sf::IntRect scissored(box.left, size.y - box.top - box.height, box.width, box.height);
+        if (!drawn.intersects(scissored, drawn))
+            return sf::IntRect();
+    }
+    return drawn;
+}
+
 bool OpaqueDraw::TurnsBlendingOff()
 {
     return gEnabled && CanSwitch();

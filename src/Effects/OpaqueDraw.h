@@ -30,6 +30,9 @@ public:
     // The box SetScissor last set on `target` while it holds (renderer's coordinates); false
     // when none is set there. For drawing code that works out pixels itself and must keep to it.
     static bool ScissorOf(const sf::RenderTarget& target, sf::IntRect& box);
+    // The part of `target` a draw reaches, in its pixels with rows counted from the top: the
+    // whole target, or what of it the scissor box lets through (empty when nothing).
+    static sf::IntRect DrawnArea(const sf::RenderTarget& target);
 
     // Whether unblended draws are really drawn without blending (the entry points were found);
     // for the tests, which compare both ways.

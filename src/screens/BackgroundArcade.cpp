@@ -188,12 +188,13 @@ void BackgroundArcade::OnActivate()
     std::vector<std::string> keys = kLayerKeys;
     if (UsesSwayRows())
         keys.erase(std::remove(keys.begin(), keys.end(), std::string(kSwayKey)), keys.end());
-    if (UsesFarRows() && FarRowsFit())
+    const bool farRows = UsesFarRows() && FarRowsFit();
+    if (farRows)
         keys.erase(std::remove(keys.begin(), keys.end(), std::string(kFarKey)), keys.end());
     mAssetManager->RestoreTextures(keys);
     if (UsesSwayRows() && !mSwayRows.IsBuilt())
         KeepSwayRows();
-    if (UsesFarRows() && FarRowsFit() && !mFarPicture)
+    if (farRows && !mFarPicture)
         KeepFarRows();
     if (mSwayRows.IsBuilt() && !mOverSway.IsBuilt())
         KeepOverSway();
@@ -507,7 +508,7 @@ void BackgroundArcade::Draw(sf::RenderWindow& window)
     // in which they cannot (no texture yet, the glows between pixels) hands the far layer its
     // texture back for good.
     bool farRows = mFarPicture != nullptr;
-    if (farRows && (!FarRowsFit() || !SparseSprite::TexelAligned(mLayers[2]->getTransform())))
+    if (farRows && !SparseSprite::TexelAligned(mLayers[2]->getTransform()))
     {
         ReleaseFarRows();
         farRows = false;
@@ -688,17 +689,12 @@ bool BackgroundArcade::WriteSwayBand(sf::RenderTarget& target, float topShift, b
     const sf::Texture* texture = mSwayCache.Texture();
     if (!texture || !target.setActive(true))
         return false;
-    // The band being redrawn is the cache's scissor box (rows counted from the bottom, as the
-    // texture keeps them); without one, the whole picture.
+    // The band being redrawn is what the cache's scissor box lets through (the cache is the
+    // picture's size); without one, the whole picture.
     const unsigned int width = mSwayRows.Width(), height = mSwayRows.Height();
-    unsigned int top = 0, bottom = height;
-    sf::IntRect box;
-    if (OpaqueDraw::ScissorOf(target, box))
-    {
-        top = static_cast<unsigned int>(std::max(0, static_cast<int>(height) - box.top - box.height));
-        bottom = static_cast<unsigned int>(
-            std::max(0, std::min(static_cast<int>(height), static_cast<int>(height) - box.top)));
-    }
+    const sf::IntRect band = OpaqueDraw::DrawnArea(target);
+    const unsigned int top = static_cast<unsigned int>(band.top);
+    const unsigned int bottom = std::min(height, static_cast<unsigned int>(band.top + band.height));
     constexpr unsigned int kRowsAtOnce = 32;
     mSwayStaging.resize(static_cast<std::size_t>(width) * kRowsAtOnce * 4);
     const bool bgra = mSwayCache.StoredAsBgra();
@@ -782,19 +778,18 @@ bool BackgroundArcade::WriteBackRows(const sf::Texture& texture, bool bgra, unsi
         {
             std::uint8_t* row = mBackStaging.data() + static_cast<std::size_t>(to - 1 - y) * width * 4;
             const int py = static_cast<int>(y) + up;
-            const int x0 = std::max(0, -left),
-                      x1 = std::min(static_cast<int>(width), static_cast<int>(picture.x) - left);
-            if (py < 0 || py >= static_cast<int>(picture.y) || x1 <= x0)
-            {
-                // Beyond the picture: what the cache is cleared to.
-                for (std::size_t x = 0; x < width; ++x)
-                    std::memcpy(row + x * 4, "\0\0\0\xff", 4);
-                continue;
-            }
+            int x0 = std::max(0, -left),
+                x1 = std::min(static_cast<int>(width), static_cast<int>(picture.x) - left);
+            const bool inside = py >= 0 && py < static_cast<int>(picture.y) && x0 < x1;
+            if (!inside)
+                x0 = x1 = static_cast<int>(width);
+            // Beyond the picture: opaque black, what the cache is cleared to.
             for (int x = 0; x < x0; ++x)
-                std::memcpy(row + x * 4, "\0\0\0\xff", 4);
-            for (std::size_t x = static_cast<std::size_t>(x1); x < width; ++x)
-                std::memcpy(row + x * 4, "\0\0\0\xff", 4);
+                std::memcpy(row + static_cast<std::size_t>(x) * 4, "\0\0\0\xff", 4);
+            for (int x = x1; x < static_cast<int>(width); ++x)
+                std::memcpy(row + static_cast<std::size_t>(x) * 4, "\0\0\0\xff", 4);
+            if (!inside)
+                continue;
             LinearPath::CopyTexels(
                 row + static_cast<std::size_t>(x0) * 4,
                 texels + (static_cast<std::size_t>(py) * picture.x + static_cast<std::size_t>(x0 + left)) * 4,
@@ -815,17 +810,9 @@ bool BackgroundArcade::WriteBackBand(sf::RenderTarget& target)
     const sf::Texture* texture = mWholeCache.Texture();
     if (!texture || !target.setActive(true))
         return false;
-    const unsigned int height = texture->getSize().y;
-    unsigned int top = 0, bottom = height;
-    sf::IntRect box;
-    if (OpaqueDraw::ScissorOf(target, box))
-    {
-        // The scissor box counts its rows from the bottom.
-        top = static_cast<unsigned int>(std::max(0, static_cast<int>(height) - box.top - box.height));
-        bottom = static_cast<unsigned int>(
-            std::max(0, std::min(static_cast<int>(height), static_cast<int>(height) - box.top)));
-    }
-    return WriteBackRows(*texture, mWholeCache.StoredAsBgra(), top, bottom);
+    const sf::IntRect band = OpaqueDraw::DrawnArea(target);
+    return WriteBackRows(*texture, mWholeCache.StoredAsBgra(), static_cast<unsigned int>(band.top),
+                         static_cast<unsigned int>(band.top + band.height));
 }
 
 bool BackgroundArcade::RefreshSwayCache(bool shaking)

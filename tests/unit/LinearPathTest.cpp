@@ -354,9 +354,13 @@ TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
             for (size_t j = 0; j < kept.getVertexCount(); ++j)
             {
                 if (kept[i].position.x == kept[j].position.x)
+                {
                     EXPECT_EQ(kept[i].texCoords.x, kept[j].texCoords.x);
+                }
                 if (kept[i].position.y == kept[j].position.y)
+                {
                     EXPECT_EQ(kept[i].texCoords.y, kept[j].texCoords.y);
+                }
             }
         }
         const auto render = [&](const sf::VertexArray& vertices)
