@@ -38,6 +38,7 @@ struct GlCalls
     using FramebufferTextureFn = void (*)(unsigned int, unsigned int, unsigned int, unsigned int, int);
     using CheckFramebufferFn = unsigned int (*)(unsigned int);
     using BlitFramebufferFn = void (*)(int, int, int, int, int, int, int, int, unsigned int, unsigned int);
+    using FlushFn = void (*)();
 
     EnableFn enable = nullptr;
     EnableFn disable = nullptr;
@@ -48,6 +49,7 @@ struct GlCalls
     TexSubImageFn texSubImage = nullptr;
     ColorMaskFn colorMask = nullptr;
     CopyTexSubImageFn copyTexSubImage = nullptr;
+    FlushFn flush = nullptr;
     // Framebuffer objects and their blit (OpenGL 3.0, or the EXT extensions before it).
     FramebuffersFn genFramebuffers = nullptr;
     FramebuffersFn deleteFramebuffers = nullptr;
@@ -84,6 +86,7 @@ private:
         c.colorMask = reinterpret_cast<ColorMaskFn>(sf::Context::getFunction("glColorMask"));
         c.copyTexSubImage =
             reinterpret_cast<CopyTexSubImageFn>(sf::Context::getFunction("glCopyTexSubImage2D"));
+        c.flush = reinterpret_cast<FlushFn>(sf::Context::getFunction("glFlush"));
         c.genFramebuffers = reinterpret_cast<FramebuffersFn>(Either("glGenFramebuffers", "glGenFramebuffersEXT"));
         c.deleteFramebuffers =
             reinterpret_cast<FramebuffersFn>(Either("glDeleteFramebuffers", "glDeleteFramebuffersEXT"));

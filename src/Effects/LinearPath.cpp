@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -217,8 +218,30 @@ void LinearPath::FillRect(sf::RenderTarget& target, const sf::FloatRect& area, c
     OpaqueDraw::Draw(target, quad, untextured);
 }
 
+std::array<sf::Vector2f, 4> LinearPath::OnTexelGrid(const sf::Vector2f& topLeft, const sf::Vector2f& topRight,
+                                                    const sf::Vector2f& bottomLeft, const sf::Vector2u& size)
+{
+    // Whole grid steps below 2^24 are floats exactly, and so are their sums and differences.
+    const float grid = 1048576.f;
+    const auto onGrid = [&](const sf::Vector2f& t)
+    {
+        return sf::Vector2f(std::round(t.x / static_cast<float>(size.x) * grid),
+                            std::round(t.y / static_cast<float>(size.y) * grid));
+    };
+    const sf::Vector2f g0 = onGrid(topLeft), g1 = onGrid(topRight), g2 = onGrid(bottomLeft);
+    return {{g0 / grid, g1 / grid, g2 / grid, (g1 + g2 - g0) / grid}};
+}
+
+void LinearPath::EndBatch(sf::RenderTarget& target)
+{
+    if (!Enabled() || !target.setActive(true))
+        return;
+    if (const GlCalls::FlushFn flush = GlCalls::Get().flush)
+        flush();
+}
+
 bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
-                                  const sf::Transform& transform, sf::VertexArray& kept)
+                                  const sf::Transform& transform, sf::VertexArray& kept, bool normalized)
 {
     const std::size_t count = vertices.getVertexCount();
     if (vertices.getPrimitiveType() != sf::Triangles || count < 6 || count % 6 != 0)
@@ -275,14 +298,31 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
         if (r.x1 <= left || r.x0 >= right || r.y1 <= top || r.y0 >= bottom)
             continue;
         const sf::Vector2f(&t)[2][2] = r.texels;
+        // Where the cut puts the corners of a slanted read: on the grid again, from the
+        // coordinates the cut rectangle's corners read (the mapping is affine).
+        std::array<sf::Vector2f, 4> slanted{};
+        if (normalized && !r.follows)
+        {
+            const auto at = [&](float x, float y)
+            {
+                const float across = (std::min(std::max(x, left), right) - r.x0) / (r.x1 - r.x0);
+                const float down = (std::min(std::max(y, top), bottom) - r.y0) / (r.y1 - r.y0);
+                return (1.f - down) * ((1.f - across) * t[0][0] + across * t[1][0]) +
+                       down * ((1.f - across) * t[0][1] + across * t[1][1]);
+            };
+            slanted = OnTexelGrid(at(r.x0, r.y0), at(r.x1, r.y0), at(r.x0, r.y1), sf::Vector2u(1, 1));
+        }
         for (std::size_t k = i; k < i + 6; ++k)
         {
             sf::Vertex v = vertices[k];
+            const int corner = (v.position.x == r.x1 ? 1 : 0) + (v.position.y == r.y1 ? 2 : 0);
             v.position.x = std::min(std::max(v.position.x, left), right);
             v.position.y = std::min(std::max(v.position.y, top), bottom);
             const float across = (v.position.x - r.x0) / (r.x1 - r.x0);
             const float down = (v.position.y - r.y0) / (r.y1 - r.y0);
-            if (r.follows)
+            if (normalized && !r.follows)
+                v.texCoords = slanted[static_cast<std::size_t>(corner)];
+            else if (r.follows)
                 // Each coordinate from its own side, so that corners on one side keep equal
                 // values to the last bit (the renderer compares them exactly).
                 v.texCoords = {Mix(t[0][0].x, t[1][0].x, across), Mix(t[0][0].y, t[0][1].y, down)};

@@ -63,8 +63,23 @@ public:
     // no corner lands past them by a rounding, and no pixel centre changes side. Anything that
     // is not an upright rectangle of one colour is left as it is. False, leaving `kept` alone,
     // when nothing needs cutting (or the target's view is turned).
+    // Texture coordinates already divided by the texture's size (PlainTexture::ModulatedNormalized)
+    // are cut so that a turned rectangle's corners stay on the grid of OnTexelGrid.
     static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
-                                 const sf::Transform& transform, sf::VertexArray& kept);
+                                 const sf::Transform& transform, sf::VertexArray& kept,
+                                 bool normalized = false);
+    // Texture coordinates for a rectangle whose texture is read along a slant (a turned
+    // picture's box, or a turned picture covering the target): its top-left, top-right and
+    // bottom-left corners' coordinates (in texels of a texture of `size`) divided by the size
+    // and put on a grid of 2^-20, and the bottom-right corner completing the parallelogram in
+    // whole grid steps, in the order top-left, top-right, bottom-left, bottom-right. Mesa takes
+    // two triangles for a rectangle only when every attribute steps by exactly the same amount
+    // along both of its sides: divided on the way (by the texture matrix) the steps miss that by
+    // a rounding, and such a rectangle goes as two triangles that take every tile they touch off
+    // the fast path. On the grid they hold it to the last bit. Draw them through a shader that
+    // takes texture coordinates as they are (PlainTexture::ModulatedNormalized).
+    static std::array<sf::Vector2f, 4> OnTexelGrid(const sf::Vector2f& topLeft, const sf::Vector2f& topRight,
+                                                   const sf::Vector2f& bottomLeft, const sf::Vector2u& size);
     // Splits each upright rectangle of `vertices` that reads past its texture's edges (a
     // copy shifted by the colour split, say) where its reads cross them, into `split`: the
     // parts beyond read the edge texels themselves, as clamping to the edge reads them there,
@@ -73,6 +88,12 @@ public:
     // differing colours, are left as they are. False when none reads past an edge.
     static bool SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
                                     sf::VertexArray& split);
+    // Hands what was drawn into `target` so far to the renderer as a batch of its own. Mesa's
+    // fast path fills a 64 x 64 tile of a batch only when every draw reaching into it is an
+    // upright rectangle; one draw that is not (a turned picture) sends the whole tile, every
+    // draw in it, the usual way, at several times the cost. Put in a batch of their own, such
+    // draws take only themselves off the fast path. Nothing when the fast path is off.
+    static void EndBatch(sf::RenderTarget& target);
     // Draws `text` as `target.draw` would; turned on, its font's glyphs for its size are
     // stored as BGRA first and read through the tinting shader (PlainTexture::ApplyModulated):
     // SFML keeps them as RGBA and tints them through the fixed pipeline, neither of which

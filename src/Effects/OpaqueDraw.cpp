@@ -57,7 +57,9 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
         if (const auto* vertices = dynamic_cast<const sf::VertexArray*>(&drawable))
         {
             thread_local sf::VertexArray kept, split;
-            const bool cut = LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept);
+            const bool cut =
+                LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept,
+                                             states.shader == PlainTexture::ModulatedNormalized());
             const sf::VertexArray* drawn = cut ? &kept : vertices;
             if (drawn->getVertexCount() == 0)
                 return;

@@ -271,7 +271,23 @@ void SparseSprite::DrawCovering(sf::RenderTarget& target, const sf::Sprite& spri
         quad[i] = sf::Vertex(corners[i], sprite.getColor(), origin + local.transformPoint(corners[i]));
     sf::RenderStates states(sf::BlendNone);
     states.texture = sprite.getTexture();
-    DrawSharpIf(TexelAligned(sprite.getTransform()), target, quad, states.texture, states, sprite.getColor());
+    const bool aligned = TexelAligned(sprite.getTransform());
+    if (!aligned && LinearPath::Enabled() && PlainTexture::ModulatedNormalized())
+    {
+        // Turned, it reads its texture along a slant: with coordinates on the grid the renderer
+        // still takes the two triangles for a rectangle (see LinearPath::OnTexelGrid).
+        const auto at = [&](float x, float y) { return origin + local.transformPoint(x, y); };
+        const auto grid = LinearPath::OnTexelGrid(at(0.f, 0.f), at(size.x, 0.f), at(0.f, size.y),
+                                                  states.texture->getSize());
+        // Corners: top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
+        const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
+        for (size_t i = 0; i < corners.size(); ++i)
+            quad[i].texCoords = grid[onGrid[i]];
+        states.shader = PlainTexture::ModulatedNormalized();
+        OpaqueDraw::Draw(target, quad, states);
+        return;
+    }
+    DrawSharpIf(aligned, target, quad, states.texture, states, sprite.getColor());
 }
 
 bool SparseSprite::TexelAligned(const sf::Transform& transform)

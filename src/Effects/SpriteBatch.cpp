@@ -1,5 +1,6 @@
 #include "Effects/SpriteBatch.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
 #include "Effects/SparseSprite.h"
@@ -189,8 +190,8 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
         // slant, and its texture coordinates, divided by the texture's size on the way, miss
         // that by a rounding: every box went as two triangles, and took the tiles of the frame
         // it touched (the backdrop's copy under it included) off the fast path. Handed over
-        // already divided, on a grid of a 65536th, they hold it exactly; the picture moves by
-        // under a thousandth of a texel.
+        // already divided, on a grid (LinearPath::OnTexelGrid), they hold it exactly; the
+        // picture moves by under a thousandth of a texel.
         const sf::Shader* exact = nullptr;
         if (run.boxed && run.texture && !states.shader && drawn.shader == PlainTexture::Modulated())
             exact = PlainTexture::ModulatedNormalized();
@@ -222,20 +223,13 @@ bool SpriteBatch::AppendExactBox(const Item& item, const sf::Vector2u& textureSi
     for (int k = 1; k < 4; ++k)
         if (c[k].color != c[0].color)
             return false;
-    // Corners 0, 1, 2 (left-top, left-bottom, right-top) on the grid; the fourth completes the
-    // parallelogram in whole grid steps, so both sides' steps are equal to the last bit.
-    const float grid = 65536.f;
-    const auto onGrid = [&](const sf::Vector2f& t)
-    {
-        return sf::Vector2f(std::round(t.x / static_cast<float>(textureSize.x) * grid),
-                            std::round(t.y / static_cast<float>(textureSize.y) * grid));
-    };
-    const sf::Vector2f g0 = onGrid(c[0].texCoords), g1 = onGrid(c[1].texCoords), g2 = onGrid(c[2].texCoords);
-    const sf::Vector2f g[4] = {g0, g1, g2, g1 + g2 - g0};
+    // Corners 0, 1, 2 are the left-top, left-bottom and right-top ones.
+    const auto g = LinearPath::OnTexelGrid(c[0].texCoords, c[2].texCoords, c[1].texCoords, textureSize);
+    const std::size_t onGrid[4] = {0, 2, 1, 3};
     for (int k : {0, 1, 2, 2, 1, 3})
     {
         sf::Vertex v = c[k];
-        v.texCoords = g[k] / grid;
+        v.texCoords = g[onGrid[k]];
         mVertices.append(v);
     }
     return true;

@@ -4,6 +4,7 @@
 #include "Classes/ConfigManager.h"
 #include "Classes/ParticleManager.h"
 #include "Effects/BGBlueSystem.h"
+#include "Effects/LinearPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +193,15 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
             mTiles[0].DrawCovering(target, *mLayers[0]);
         else
             DrawLayer(target, 0);
-        for (size_t i = 1; i <= 4; ++i)
-            DrawLayer(target, i);
+        // The two hinged layers are turned, and no renderer's fast path takes a turned
+        // rectangle: drawn in a batch of their own, they leave the layers under and over them
+        // on it in the tiles they reach (see LinearPath::EndBatch).
+        DrawLayer(target, 1);
+        LinearPath::EndBatch(target);
+        DrawLayer(target, 2);
+        DrawLayer(target, 3);
+        LinearPath::EndBatch(target);
+        DrawLayer(target, 4);
         DrawLayer(target, 7, sf::RenderStates(sf::BlendAdd));
         DrawLayer(target, 5);
         DrawLayer(target, 8, sf::RenderStates(sf::BlendAdd));

@@ -399,6 +399,145 @@ TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
     }
 }
 
+namespace
+{
+// Whether the four corners of a rectangle (top-left, top-right, bottom-left, bottom-right) step
+// by exactly the same amount along both pairs of opposite sides, as Mesa asks of two triangles
+// before it takes them for a rectangle.
+bool StepsEvenly(const sf::Vector2f& tl, const sf::Vector2f& tr, const sf::Vector2f& bl,
+                 const sf::Vector2f& br)
+{
+    return tr - tl == br - bl && bl - tl == br - tr;
+}
+} // namespace
+
+TEST(LinearPath, SlantedReadsOnTheGridStepEvenlyAndReadWhereTheyWould)
+{
+    struct Case
+    {
+        float rotation;
+        sf::Vector2f scale;
+        sf::Vector2u texture;
+    };
+    const Case cases[] = {{4.3f, {1.f, 1.f}, {1440, 900}},
+                          {-1.7f, {1.f, 1.f}, {1440, 900}},
+                          {33.f, {1.4f, 0.8f}, {132, 132}},
+                          {-120.f, {0.6f, 2.2f}, {37, 81}},
+                          {0.25f, {1.f, 1.f}, {2048, 1024}}};
+    int unevenWhenDivided = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation);
+        sf::Transform toTexels;
+        toTexels.translate(c.texture.x / 2.f + 0.37f, c.texture.y / 2.f - 0.81f)
+            .rotate(c.rotation)
+            .scale(c.scale);
+        const sf::Vector2f tl = toTexels.transformPoint(-300.f, -200.f),
+                           tr = toTexels.transformPoint(300.f, -200.f),
+                           bl = toTexels.transformPoint(-300.f, 200.f),
+                           br = toTexels.transformPoint(300.f, 200.f);
+        const auto g = LinearPath::OnTexelGrid(tl, tr, bl, c.texture);
+        EXPECT_TRUE(StepsEvenly(g[0], g[1], g[2], g[3]));
+        // Within a step of the grid (and of the float's rounding) of where each corner reads.
+        const sf::Vector2f size(c.texture);
+        const sf::Vector2f exact[4] = {tl, tr, bl, br};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(g[k].x, exact[k].x / size.x, 2.5e-6f) << k;
+            EXPECT_NEAR(g[k].y, exact[k].y / size.y, 2.5e-6f) << k;
+        }
+        const auto divided = [&](const sf::Vector2f& t) { return sf::Vector2f(t.x / size.x, t.y / size.y); };
+        unevenWhenDivided += !StepsEvenly(divided(tl), divided(tr), divided(bl), divided(br));
+    }
+    // The cases show the fault the grid mends: divided as they are, the steps miss by a rounding.
+    EXPECT_GT(unevenWhenDivided, 0);
+}
+
+TEST(LinearPath, ASlantedReadCutAtTheTargetsEdgesStaysOnTheGrid)
+{
+    LinearPathOn on;
+    test::PlainTextureOn plain;
+    ASSERT_TRUE(plain.on);
+    sf::Texture texture;
+    ASSERT_TRUE(LinearPath::Load(texture, Picture(40, 30, false)));
+    texture.setSmooth(true);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(80, 60));
+    LinearPath::Prepare(target);
+    // Turned pictures' boxes reaching past the target's edges, read along a slant.
+    struct Case
+    {
+        float rotation;
+        sf::FloatRect box;
+    };
+    const Case cases[] = {{23.f, {-9.5f, 31.25f, 37.5f, 46.25f}},
+                          {-61.f, {50.3f, -12.7f, 44.f, 41.f}},
+                          {137.f, {-20.2f, -15.9f, 120.4f, 90.1f}},
+                          {8.5f, {12.6f, 40.4f, 30.f, 29.3f}}};
+    int unevenAsTexels = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation);
+        const float left = c.box.left, top = c.box.top, right = left + c.box.width,
+                    bottom = top + c.box.height;
+        sf::Transform toTexels;
+        toTexels.translate(20.f, 15.f)
+            .rotate(c.rotation)
+            .scale(0.9f, 1.1f)
+            .translate(-(left + right) / 2.f, -(top + bottom) / 2.f);
+        const auto g =
+            LinearPath::OnTexelGrid(toTexels.transformPoint(left, top), toTexels.transformPoint(right, top),
+                                    toTexels.transformPoint(left, bottom), texture.getSize());
+        const auto at = LinearPath::Corners(left, top, right, bottom);
+        const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
+        sf::VertexArray box(sf::Triangles);
+        for (size_t i = 0; i < at.size(); ++i)
+            box.append(sf::Vertex(at[i], sf::Color(255, 230, 200, 220), g[onGrid[i]]));
+        sf::RenderStates states(sf::BlendAlpha);
+        states.texture = &texture;
+        states.shader = PlainTexture::ModulatedNormalized();
+
+        for (const bool normalized : {true, false})
+        {
+            sf::VertexArray kept;
+            ASSERT_TRUE(LinearPath::KeepWithinTarget(box, target, states.transform, kept, normalized));
+            ASSERT_EQ(kept.getVertexCount(), 6u);
+            // The corners by where they stand, all within the target.
+            float x0 = kept[0].position.x, y0 = kept[0].position.y;
+            for (size_t i = 0; i < 6; ++i)
+            {
+                x0 = std::min(x0, kept[i].position.x);
+                y0 = std::min(y0, kept[i].position.y);
+            }
+            sf::Vector2f corner[2][2];
+            for (size_t i = 0; i < 6; ++i)
+            {
+                const sf::Vector2f p = kept[i].position;
+                EXPECT_TRUE(p.x >= 0.f && p.x <= 80.f && p.y >= 0.f && p.y <= 60.f) << p.x << ", " << p.y;
+                corner[p.x != x0][p.y != y0] = kept[i].texCoords;
+            }
+            const bool even = StepsEvenly(corner[0][0], corner[1][0], corner[0][1], corner[1][1]);
+            if (!normalized)
+            {
+                unevenAsTexels += !even;
+                continue;
+            }
+            EXPECT_TRUE(even);
+            const auto render = [&](const sf::VertexArray& vertices)
+            {
+                target.clear(sf::Color(30, 60, 90));
+                target.draw(vertices, states);
+                target.display();
+                return target.getTexture().copyToImage();
+            };
+            const Difference d = Compare(render(box), render(kept));
+            EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
+        }
+    }
+    // The cases show the fault: cut without the grid, the steps miss.
+    EXPECT_GT(unevenAsTexels, 0);
+}
+
 TEST(LinearPath, TextDrawnThroughTheFastPathKeepsItsGlyphsAsTheirPageGrows)
 {
     sf::Font font;

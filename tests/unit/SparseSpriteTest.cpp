@@ -415,15 +415,24 @@ TEST(SparseSprite, ACoveringPictureDrawnAsTheTargetsRectangleGivesThePixelsItsTi
         if (!tiles.CoversTarget(sprite, {320, 260}))
             continue;
         ++compared;
-        sf::RenderTexture target;
-        ASSERT_TRUE(target.create(320, 260));
-        target.clear(sf::Color(30, 60, 90));
-        tiles.DrawCovering(target, sprite);
-        target.display();
-        EXPECT_LE(test::LargestDifference(target.getTexture().copyToImage(),
-                                          Render(sprite, &tiles, sf::RenderStates())),
-                  1)
-            << "rotation " << rotation;
+        const sf::Image expected = Render(sprite, &tiles, sf::RenderStates());
+        // Under a software renderer a turned picture's coordinates go on a grid and through a
+        // shader of their own (LinearPath::OnTexelGrid): read where they were read before.
+        for (const bool fast : {false, true})
+        {
+            LinearPath::Enable(fast);
+            test::PlainTextureOn plain;
+            sf::RenderTexture target;
+            ASSERT_TRUE(target.create(320, 260));
+            if (fast)
+                LinearPath::Prepare(target);
+            target.clear(sf::Color(30, 60, 90));
+            tiles.DrawCovering(target, sprite);
+            target.display();
+            EXPECT_LE(test::LargestDifference(target.getTexture().copyToImage(), expected), fast ? 4 : 1)
+                << "rotation " << rotation << (fast ? ", fast path" : "");
+        }
+        LinearPath::Enable(false);
     }
     EXPECT_EQ(compared, 5);
 }
