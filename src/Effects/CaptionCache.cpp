@@ -36,20 +36,23 @@ sf::IntRect Joined(const sf::IntRect& a, const sf::IntRect& b)
     return sf::IntRect(left, top, right - left, bottom - top);
 }
 
-// Overlapping areas joined until none overlap.
+// Overlapping areas joined until none overlap. A pass joins every pair it meets; one grown by
+// a join may reach an area it has passed, so passes go on until one joins nothing.
 std::vector<sf::IntRect> Merged(std::vector<sf::IntRect> areas)
 {
     for (bool joined = true; joined;)
     {
         joined = false;
-        for (size_t i = 0; i < areas.size() && !joined; ++i)
-            for (size_t j = i + 1; j < areas.size() && !joined; ++j)
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size();)
                 if (areas[i].intersects(areas[j]))
                 {
                     areas[i] = Joined(areas[i], areas[j]);
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     joined = true;
                 }
+                else
+                    ++j;
     }
     return areas;
 }
@@ -79,19 +82,38 @@ CaptionCache::Shown CaptionCache::Describe(const sf::Text& label)
                  label.getTransform()};
 }
 
-bool CaptionCache::Refresh(const std::vector<sf::Text>& labels)
+bool CaptionCache::SameShapes(const std::vector<sf::VertexArray>& a, const std::vector<sf::VertexArray>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (a[i].getPrimitiveType() != b[i].getPrimitiveType() ||
+            a[i].getVertexCount() != b[i].getVertexCount())
+            return false;
+        for (size_t k = 0; k < a[i].getVertexCount(); ++k)
+            if (a[i][k].position != b[i][k].position || a[i][k].color != b[i][k].color)
+                return false;
+    }
+    return true;
+}
+
+bool CaptionCache::Refresh(const std::vector<sf::Text>& labels, const std::vector<sf::VertexArray>& shapes)
 {
     std::vector<Shown> shown;
     shown.reserve(labels.size());
     for (const sf::Text& label : labels)
         shown.push_back(Describe(label));
-    if (mTarget && shown == mShown)
+    if (mTarget && shown == mShown && SameShapes(shapes, mShownShapes))
         return true;
 
-    // The areas the labels fill, and the one rectangle that holds them all.
+    // The areas the labels and shapes fill, and the one rectangle that holds them all.
     std::vector<sf::IntRect> areas;
     for (const sf::Text& label : labels)
         areas.push_back(RoundedOut(label.getGlobalBounds()));
+    for (const sf::VertexArray& shape : shapes)
+        if (shape.getVertexCount() > 0)
+            areas.push_back(RoundedOut(shape.getBounds()));
     areas = Merged(std::move(areas));
     sf::IntRect all;
     for (size_t i = 0; i < areas.size(); ++i)
@@ -106,6 +128,7 @@ bool CaptionCache::Refresh(const std::vector<sf::Text>& labels)
         {
             mTarget.reset();
             mShown.clear();
+            mShownShapes.clear();
             mAreas.clear();
             return false;
         }
@@ -122,8 +145,11 @@ bool CaptionCache::Refresh(const std::vector<sf::Text>& labels)
     // multiplied by its alpha: a picture to lay over the frame premultiplied.
     for (const sf::Text& label : labels)
         mTarget->draw(label);
+    for (const sf::VertexArray& shape : shapes)
+        mTarget->draw(shape);
     mTarget->display();
     mShown = std::move(shown);
+    mShownShapes = shapes;
     mAreas = std::move(areas);
     ++mRedraws;
     return true;
@@ -149,6 +175,7 @@ void CaptionCache::Release()
 {
     mTarget.reset();
     mShown.clear();
+    mShownShapes.clear();
     mAreas.clear();
 }
 

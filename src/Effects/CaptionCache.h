@@ -22,10 +22,12 @@ namespace KV
 class CaptionCache
 {
 public:
-    // Brings the texture up to `labels` (window coordinates, drawn in order): drawn again
+    // Brings the texture up to `labels` (window coordinates, drawn in order) and `shapes`
+    // (untextured, alpha-blended, drawn after the labels: a level's stars, whose slanted edges
+    // would otherwise take their tiles of the frame off the renderer's fast path): drawn again
     // when any differs from the last ones. False when no texture could be made: the caller
-    // then draws the labels itself.
-    bool Refresh(const std::vector<sf::Text>& labels);
+    // then draws them itself.
+    bool Refresh(const std::vector<sf::Text>& labels, const std::vector<sf::VertexArray>& shapes = {});
     // Lays the captions over `target`, moved by `offset` (whole pixels: the texels land on
     // pixels unfiltered).
     void Draw(sf::RenderTarget& target, const sf::Vector2i& offset = sf::Vector2i()) const;
@@ -57,7 +59,10 @@ private:
     std::unique_ptr<sf::RenderTexture> mTarget;
     // The window pixel the texture's top-left texel stands for.
     sf::Vector2i mOrigin;
+    static bool SameShapes(const std::vector<sf::VertexArray>& a, const std::vector<sf::VertexArray>& b);
+
     std::vector<Shown> mShown;
+    std::vector<sf::VertexArray> mShownShapes;
     std::vector<sf::IntRect> mAreas;
     unsigned int mRedraws = 0;
 };

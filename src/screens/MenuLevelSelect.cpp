@@ -371,9 +371,13 @@ void MenuLevelSelect::DrawCard(int column, int row)
     const float outer = x + side * 300.f;
     const float firstStar = arcade ? outer - 3.f * 2.3f * 13.f + 13.f : outer + 13.f;
     // Stars and captions never overlap, so the stars may all be drawn after the captions.
+    sf::VertexArray fills(sf::Triangles), outlines(sf::Lines);
+    const float starsAt = top + 30.f - (mCachedCaptions ? mCaptionShift : 0.f);
     for (int i = 0; i < 3; ++i)
-        StarShape::Add(mStarFills, mStarOutlines, sf::Vector2f(firstStar + 29.9f * i, top + 30.f), 13.f,
+        StarShape::Add(fills, outlines, sf::Vector2f(firstStar + 29.9f * i, starsAt), 13.f,
                        record && record->stars >= i + 1);
+    mStars.push_back(std::move(fills));
+    mStars.push_back(std::move(outlines));
     const sf::Color best(255, 218, 47, 255);
     if (!record)
         text("No record", outer, top + 60.f, false, caption);
@@ -409,8 +413,7 @@ void MenuLevelSelect::Draw(sf::RenderWindow& window)
     mCachedCaptions = mCore->mSoftwareRenderer;
     mCaptionShift = std::round(mScroll);
     mLabels.clear();
-    mStarFills.clear();
-    mStarOutlines.clear();
+    mStars.clear();
 
     TextParams title;
     title.color = sf::Color(255, 255, 255, 160);
@@ -432,22 +435,24 @@ void MenuLevelSelect::Draw(sf::RenderWindow& window)
         DrawCard(Arcade, r);
     for (int r = 0; r < mPuzzleCount; ++r)
         DrawCard(Puzzle, r);
+    if (mCachedCaptions && mCaptions.Refresh(mLabels, mStars))
+    {
+        mCaptions.Draw(window, sf::Vector2i(0, static_cast<int>(mCaptionShift)));
+        return;
+    }
+    // Not kept, or no texture to keep them in: drawn as they are, where the scroll puts them.
+    sf::RenderStates moved;
     if (mCachedCaptions)
     {
-        if (mCaptions.Refresh(mLabels))
-            mCaptions.Draw(window, sf::Vector2i(0, static_cast<int>(mCaptionShift)));
-        else
+        for (sf::Text& label : mLabels)
         {
-            // No texture to keep them in: drawn as they are, where the scroll puts them.
-            for (sf::Text& label : mLabels)
-            {
-                label.move(0.f, mCaptionShift);
-                LinearPath::DrawText(window, label);
-            }
+            label.move(0.f, mCaptionShift);
+            LinearPath::DrawText(window, label);
         }
+        moved.transform.translate(0.f, mCaptionShift);
     }
-    window.draw(mStarFills);
-    window.draw(mStarOutlines);
+    for (const sf::VertexArray& stars : mStars)
+        window.draw(stars, moved);
 }
 
 } // namespace KV

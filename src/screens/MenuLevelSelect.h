@@ -110,9 +110,10 @@ private:
     float mCaptionShift = 0.f;
     std::vector<sf::Text> mLabels;
     CaptionCache mCaptions;
-    // Every card's stars, in two draws.
-    sf::VertexArray mStarFills{sf::Triangles};
-    sf::VertexArray mStarOutlines{sf::Lines};
+    // Every card's stars, their fills and outlines: kept with the captions where those are
+    // (their slanted edges would take their tiles of the frame off the fast path), standing
+    // where the captions stand.
+    std::vector<sf::VertexArray> mStars;
 };
 
 } // namespace KV

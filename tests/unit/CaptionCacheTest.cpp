@@ -5,11 +5,14 @@
 #include "Effects/CaptionCache.h"
 #include "Effects/LinearPath.h"
 #include "TestSupport.h"
+#include "screens/StarShape.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace KV;
@@ -127,6 +130,73 @@ TEST(CaptionCache, LaidOverAFrameTheCachedCaptionsGiveTheFrameTheirLabelsDraw)
                                                       })),
                   20);
     }
+    LinearPath::Enable(false);
+}
+
+TEST(CaptionCache, ShapesKeptAfterTheCaptionsGiveTheFrameTheyDrawAndAreDrawnAgainWhenTheyChange)
+{
+    sf::Font font;
+    ASSERT_TRUE(font.loadFromFile(kFont));
+    LinearPath::Enable(true);
+    test::PlainTextureOn plain;
+    Frame frame;
+    std::vector<sf::Text> labels;
+    Caption(labels, font, "Best 1200", 24, {20.f, 150.f}, sf::Color(255, 218, 47));
+    // A row of three stars as the level selection draws them, between pixels: the fills, then
+    // the outlines over them; the stars' areas touch, so they are laid over as one.
+    std::vector<sf::VertexArray> shapes;
+    const auto stars = [&](float y, int earned)
+    {
+        shapes.clear();
+        sf::VertexArray fills(sf::Triangles), outlines(sf::Lines);
+        for (int i = 0; i < 3; ++i)
+            StarShape::Add(fills, outlines, {200.f + 29.9f * i, y}, 13.f, i < earned);
+        shapes.push_back(fills);
+        shapes.push_back(outlines);
+    };
+    stars(40.35f, 1);
+    const auto direct = [&]
+    {
+        return frame.Draw(
+            [&](sf::RenderTarget& t)
+            {
+                for (const sf::Text& label : labels)
+                    t.draw(label);
+                for (const sf::VertexArray& shape : shapes)
+                    t.draw(shape);
+            });
+    };
+    // The outlines are one-pixel lines, which a renderer may step a pixel aside where the
+    // cache's coordinates and the frame's round a line's ends differently: a few of their
+    // pixels may stand over; everything else is the same within the caches' rounding.
+    const auto nearly = [](const sf::Image& a, const sf::Image& b)
+    {
+        int off = 0;
+        for (unsigned y = 0; y < a.getSize().y; ++y)
+            for (unsigned x = 0; x < a.getSize().x; ++x)
+            {
+                const sf::Color p = a.getPixel(x, y), q = b.getPixel(x, y);
+                off += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+            }
+        return off;
+    };
+    CaptionCache cache;
+    ASSERT_TRUE(cache.Refresh(labels, shapes));
+    EXPECT_EQ(cache.Areas().size(), 2u);
+    EXPECT_LE(nearly(direct(), frame.Cached(cache)), 24);
+    ASSERT_TRUE(cache.Refresh(labels, shapes));
+    EXPECT_EQ(cache.Redraws(), 1u);
+    // A star earned, and the row moved by a fraction of a pixel: each drawn again as it shows.
+    for (const auto& [y, earned] : {std::pair<float, int>(40.35f, 2), std::pair<float, int>(40.6f, 2)})
+    {
+        const sf::Image before = frame.Cached(cache);
+        stars(y, earned);
+        ASSERT_TRUE(cache.Refresh(labels, shapes));
+        const sf::Image expected = direct();
+        EXPECT_GT(nearly(expected, before), 24);
+        EXPECT_LE(nearly(expected, frame.Cached(cache)), 24) << y;
+    }
+    EXPECT_EQ(cache.Redraws(), 3u);
     LinearPath::Enable(false);
 }
 
