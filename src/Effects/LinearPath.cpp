@@ -338,6 +338,48 @@ bool LinearPath::KeepWithinTarget(const sf::VertexArray& vertices, const sf::Ren
     return true;
 }
 
+bool LinearPath::StepWholeTexels(const sf::VertexArray& vertices, const sf::RenderTarget& target,
+                                 const sf::Transform& transform, const sf::Vector2u& textureSize,
+                                 bool normalized, sf::VertexArray& stepped)
+{
+    const std::size_t count = vertices.getVertexCount();
+    if (vertices.getPrimitiveType() != sf::Triangles || count < 6 || count % 6 != 0 || textureSize.x == 0)
+        return false;
+    const sf::View& view = target.getView();
+    const float* m = (view.getTransform() * transform).getMatrix();
+    if (m[1] != 0.f || m[4] != 0.f)
+        return false;
+    // Target pixels per unit of the vertices' positions, texels per unit of their coordinates.
+    const float pixels =
+        std::fabs(m[0]) * view.getViewport().width * static_cast<float>(target.getSize().x) / 2.f;
+    const float texels = normalized ? static_cast<float>(textureSize.x) : 1.f;
+    // Enough to lift the step over the few roundings it may fall short by, and well under the
+    // 65536th of a texel that would make it more than one.
+    const float over = 1.f + 4e-6f;
+    bool any = false;
+    for (std::size_t i = 0; i < count; i += 6)
+    {
+        const Rectangle r = ReadRectangle(vertices, i);
+        if (!r.follows)
+            continue;
+        const float across = (r.x1 - r.x0) * pixels;
+        const float read = std::fabs(r.texels[1][0].x - r.texels[0][0].x) * texels;
+        if (!(across >= 1.f) || std::fabs(read - across) > 1e-3f)
+            continue;
+        if (!any)
+        {
+            stepped = vertices;
+            any = true;
+        }
+        const float left = r.texels[0][0].x;
+        const float right = left + (r.texels[1][0].x - left) * over;
+        for (std::size_t k = i; k < i + 6; ++k)
+            if (vertices[k].position.x == r.x1)
+                stepped[k].texCoords.x = right;
+    }
+    return any;
+}
+
 bool LinearPath::SplitAtTextureEdges(const sf::VertexArray& vertices, const sf::Vector2u& size,
                                      sf::VertexArray& split)
 {

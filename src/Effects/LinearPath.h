@@ -68,6 +68,17 @@ public:
     static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
                                  const sf::Transform& transform, sf::VertexArray& kept,
                                  bool normalized = false);
+    // Puts each upright rectangle of `vertices` that reads its texture texel for texel across
+    // (as many texels as it covers pixels of `target` once drawn with `transform`) a hair over
+    // one texel a pixel, into `stepped`. Mesa's fast path copies a row of such a read as one
+    // block of memory only when its step across comes to one texel exactly, and truncates it:
+    // worked out in floats from the corners, the step often comes a rounding short, and the row
+    // is then read texel by texel. A few millionths more keep it at one: no pixel centre reads
+    // another texel. `normalized`: the coordinates are already divided by `textureSize`. False
+    // when no rectangle reads so.
+    static bool StepWholeTexels(const sf::VertexArray& vertices, const sf::RenderTarget& target,
+                                const sf::Transform& transform, const sf::Vector2u& textureSize,
+                                bool normalized, sf::VertexArray& stepped);
     // Texture coordinates for a rectangle whose texture is read along a slant (a turned
     // picture's box, or a turned picture covering the target): its top-left, top-right and
     // bottom-left corners' coordinates (in texels of a texture of `size`) divided by the size

@@ -56,19 +56,23 @@ void OpaqueDraw::Draw(sf::RenderTarget& target, const sf::Drawable& drawable, co
     if (LinearPath::Enabled())
         if (const auto* vertices = dynamic_cast<const sf::VertexArray*>(&drawable))
         {
-            thread_local sf::VertexArray kept, split;
+            thread_local sf::VertexArray kept, split, stepped;
+            const bool normalized = states.shader == PlainTexture::ModulatedNormalized();
             const bool cut =
-                LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept,
-                                             states.shader == PlainTexture::ModulatedNormalized());
+                LinearPath::KeepWithinTarget(*vertices, target, states.transform, kept, normalized);
             const sf::VertexArray* drawn = cut ? &kept : vertices;
             if (drawn->getVertexCount() == 0)
                 return;
             // Texture coordinates in texels only (those from 0 to 1 stay as they are), of a
             // texture read clamped to its edges.
-            if (states.texture && !states.texture->isRepeated() &&
-                states.shader != PlainTexture::ModulatedNormalized() &&
+            if (states.texture && !states.texture->isRepeated() && !normalized &&
                 LinearPath::SplitAtTextureEdges(*drawn, states.texture->getSize(), split))
                 drawn = &split;
+            // Read unsmoothed: a smoothed read between texels would weigh them a hair otherwise.
+            if (states.texture && !states.texture->isSmooth() &&
+                LinearPath::StepWholeTexels(*drawn, target, states.transform, states.texture->getSize(),
+                                            normalized, stepped))
+                drawn = &stepped;
             DrawAsIs(target, *drawn, states);
             return;
         }

@@ -538,6 +538,73 @@ TEST(LinearPath, ASlantedReadCutAtTheTargetsEdgesStaysOnTheGrid)
     EXPECT_GT(unevenAsTexels, 0);
 }
 
+TEST(LinearPath, ReadsTexelForTexelStepAHairOverOneTexelAPixelAndGiveTheSamePixels)
+{
+    LinearPathOn on;
+    test::PlainTextureOn plain;
+    ASSERT_TRUE(plain.on);
+    sf::Texture texture;
+    ASSERT_TRUE(LinearPath::Load(texture, Picture(300, 40, true)));
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(320, 60));
+    LinearPath::Prepare(target);
+    struct Case
+    {
+        const char* name;
+        sf::FloatRect area; // where the rectangle stands, before the transform
+        float texelsAcross; // how many texels it reads across
+        sf::Vector2f moved; // the transform's shift
+        float scale;        // and its scale
+        bool stepped;
+    };
+    const Case cases[] = {
+        {"whole picture, texel for texel", {10.f, 5.f, 300.f, 40.f}, 300.f, {0.f, 0.f}, 1.f, true},
+        {"a strip of it, moved", {3.f, 7.f, 137.f, 20.f}, 137.f, {4.f, 2.f}, 1.f, true},
+        {"half the size, shown twice as large", {0.f, 0.f, 100.f, 20.f}, 200.f, {0.f, 0.f}, 2.f, true},
+        {"scaled", {10.f, 5.f, 150.f, 40.f}, 300.f, {0.f, 0.f}, 1.f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sf::VertexArray quad(sf::Triangles);
+        const auto at = LinearPath::Corners(c.area.left, c.area.top, c.area.left + c.area.width,
+                                            c.area.top + c.area.height);
+        const auto texels = LinearPath::Corners(0.f, 0.f, c.texelsAcross, 40.f);
+        for (size_t i = 0; i < at.size(); ++i)
+            quad.append(sf::Vertex(at[i], sf::Color::White, texels[i]));
+        sf::RenderStates states(sf::BlendNone);
+        states.texture = &texture;
+        states.transform.translate(c.moved).scale(c.scale, c.scale);
+        sf::VertexArray stepped;
+        ASSERT_EQ(
+            LinearPath::StepWholeTexels(quad, target, states.transform, texture.getSize(), false, stepped),
+            c.stepped);
+        if (!c.stepped)
+            continue;
+        ASSERT_EQ(stepped.getVertexCount(), 6u);
+        // Over one texel a pixel by more than a few roundings, under a 65536th of a texel more.
+        float left = 0.f, right = 0.f;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(stepped[i].position, quad[i].position);
+            EXPECT_EQ(stepped[i].texCoords.y, quad[i].texCoords.y);
+            (quad[i].position.x == c.area.left ? left : right) = stepped[i].texCoords.x;
+        }
+        const float step = (right - left) / (c.area.width * c.scale);
+        EXPECT_GT(step, 1.f + 2e-6f);
+        EXPECT_LT(step, 1.f + 1.f / 65536.f);
+        const auto render = [&](const sf::VertexArray& vertices)
+        {
+            target.clear(sf::Color(30, 60, 90));
+            target.draw(vertices, states);
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        const Difference d = Compare(render(quad), render(stepped));
+        EXPECT_EQ(d.pixels, 0);
+    }
+}
+
 TEST(LinearPath, TextDrawnThroughTheFastPathKeepsItsGlyphsAsTheirPageGrows)
 {
     sf::Font font;
