@@ -55,12 +55,11 @@ private:
         bool operator==(const Shown& other) const;
     };
     static Shown Describe(const sf::Text& label);
+    static bool SameShapes(const std::vector<sf::VertexArray>& a, const std::vector<sf::VertexArray>& b);
 
     std::unique_ptr<sf::RenderTexture> mTarget;
     // The window pixel the texture's top-left texel stands for.
     sf::Vector2i mOrigin;
-    static bool SameShapes(const std::vector<sf::VertexArray>& a, const std::vector<sf::VertexArray>& b);
-
     std::vector<Shown> mShown;
     std::vector<sf::VertexArray> mShownShapes;
     std::vector<sf::IntRect> mAreas;

@@ -61,10 +61,10 @@ public:
     // triangles: none of them is then taken for a rectangle, and every tile of the frame they
     // touch leaves the fast path. The cut edges stand a 64th of a pixel inside the target's, so
     // no corner lands past them by a rounding, and no pixel centre changes side. Anything that
-    // is not an upright rectangle of one colour is left as it is. False, leaving `kept` alone,
-    // when nothing needs cutting (or the target's view is turned).
-    // Texture coordinates already divided by the texture's size (PlainTexture::ModulatedNormalized)
-    // are cut so that a turned rectangle's corners stay on the grid of OnTexelGrid.
+    // is not an upright rectangle of one colour is left as it is. `normalized`: the texture
+    // coordinates are already divided by the texture's size (PlainTexture::ModulatedNormalized),
+    // and a turned read cut back is put on the grid of OnTexelGrid again. False, leaving `kept`
+    // alone, when nothing needs cutting (or the target's view is turned).
     static bool KeepWithinTarget(const sf::VertexArray& vertices, const sf::RenderTarget& target,
                                  const sf::Transform& transform, sf::VertexArray& kept,
                                  bool normalized = false);

@@ -67,6 +67,15 @@ Difference Compare(const sf::Image& a, const sf::Image& b)
     return d;
 }
 
+// What `vertices` drawn with `states` over a plain colour give.
+sf::Image Rendered(sf::RenderTexture& target, const sf::VertexArray& vertices, const sf::RenderStates& states)
+{
+    target.clear(sf::Color(30, 60, 90));
+    target.draw(vertices, states);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
 } // namespace
 
 TEST(LinearPath, APictureStoredForTheFastPathReadsBackAsItWasGiven)
@@ -363,14 +372,7 @@ TEST(LinearPath, RectanglesPastTheTargetsEdgesAreCutBackToThemWithTheSamePixels)
                 }
             }
         }
-        const auto render = [&](const sf::VertexArray& vertices)
-        {
-            target.clear(sf::Color(30, 60, 90));
-            target.draw(vertices, states);
-            target.display();
-            return target.getTexture().copyToImage();
-        };
-        const Difference d = Compare(render(quad), render(kept));
+        const Difference d = Compare(Rendered(target, quad, states), Rendered(target, kept, states));
         EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
     }
 
@@ -523,14 +525,7 @@ TEST(LinearPath, ASlantedReadCutAtTheTargetsEdgesStaysOnTheGrid)
                 continue;
             }
             EXPECT_TRUE(even);
-            const auto render = [&](const sf::VertexArray& vertices)
-            {
-                target.clear(sf::Color(30, 60, 90));
-                target.draw(vertices, states);
-                target.display();
-                return target.getTexture().copyToImage();
-            };
-            const Difference d = Compare(render(box), render(kept));
+            const Difference d = Compare(Rendered(target, box, states), Rendered(target, kept, states));
             EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
         }
     }
@@ -593,14 +588,7 @@ TEST(LinearPath, ReadsTexelForTexelStepAHairOverOneTexelAPixelAndGiveTheSamePixe
         const float step = (right - left) / (c.area.width * c.scale);
         EXPECT_GT(step, 1.f + 2e-6f);
         EXPECT_LT(step, 1.f + 1.f / 65536.f);
-        const auto render = [&](const sf::VertexArray& vertices)
-        {
-            target.clear(sf::Color(30, 60, 90));
-            target.draw(vertices, states);
-            target.display();
-            return target.getTexture().copyToImage();
-        };
-        const Difference d = Compare(render(quad), render(stepped));
+        const Difference d = Compare(Rendered(target, quad, states), Rendered(target, stepped, states));
         EXPECT_EQ(d.pixels, 0);
     }
 }
