@@ -346,7 +346,8 @@ bool LinearPath::StepWholeTexels(const sf::VertexArray& vertices, const sf::Rend
     if (vertices.getPrimitiveType() != sf::Triangles || count < 6 || count % 6 != 0 || textureSize.x == 0)
         return false;
     const sf::View& view = target.getView();
-    const float* m = (view.getTransform() * transform).getMatrix();
+    const sf::Transform whole = view.getTransform() * transform;
+    const float* m = whole.getMatrix();
     if (m[1] != 0.f || m[4] != 0.f)
         return false;
     // Target pixels per unit of the vertices' positions, texels per unit of their coordinates.
