@@ -7,6 +7,7 @@
 #include "Classes/MusicPlayer.h"
 #include "Classes/ParticleManager.h"
 #include "Classes/ScreenManager.h"
+#include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
@@ -318,9 +319,8 @@ void Core::NudgeRendererToFree()
     // drawn, 7-18 ms, once, while the window is black.
     if (!mSoftwareRenderer)
         return;
-    using FlushFn = void (*)();
-    static const auto flush = reinterpret_cast<FlushFn>(sf::Context::getFunction("glFlush"));
     sf::RenderTexture tiny;
+    const GlCalls::FlushFn flush = GlCalls::Get().flush;
     if (flush && tiny.create(1, 1))
         for (int i = 0; i < 32; ++i)
         {
