@@ -66,15 +66,15 @@ void HintSearch::Search(const LevelSimulation& position, long maxPositions)
     mFinished.store(true, std::memory_order_release);
 }
 
-bool HintSearch::Cancel()
+HintSearch::Stopped HintSearch::Cancel()
 {
     if (!mRunning)
-        return false;
+        return Stopped::Nothing;
     const bool unfinished = !mFinished.load(std::memory_order_acquire);
     mCancel = true;
     Join();
     mRunning = false;
-    return unfinished;
+    return unfinished ? Stopped::Search : Stopped::Answer;
 }
 
 HintSearch::State HintSearch::Poll()

@@ -41,9 +41,18 @@ public:
     // running is cancelled first.
     void Start(const GameBoard& board, const GameModel& model, const std::mt19937& random, long maxPositions,
                std::chrono::milliseconds timeBudget);
-    // Stops a running search and forgets it; returns at once if none runs. True when a search
-    // was stopped before it had finished.
-    bool Cancel();
+    // What a Cancel stopped: nothing (no search since the last Take), a search still running,
+    // or a finished search whose answer nobody had taken yet.
+    enum class Stopped
+    {
+        Nothing,
+        Search,
+        Answer
+    };
+    // Stops a running search, or drops a finished one's answer, and forgets it; returns at
+    // once if there is none. A search can finish between the main thread's last look and the
+    // player's move, so a caller showing "thinking" must clear it for Answer as well.
+    Stopped Cancel();
     // Where the search stands; past the time budget it is told to stop.
     State Poll();
     // The finished search's answer (a search stopped by the clock reads OutOfBudget); the

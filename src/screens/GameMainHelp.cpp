@@ -27,11 +27,18 @@ void GameMain::ShowCue(const std::string& text, float seconds)
 
 void GameMain::CancelHintSearch()
 {
-    if (!mHintSearch.Cancel())
+    const HintSearch::Stopped stopped = mHintSearch.Cancel();
+    if (stopped == HintSearch::Stopped::Nothing)
         return;
+    // The answer of a search that finished this very frame is for the position the player has
+    // just left: dropped like a running search, and "thinking" must not stay up for it.
     if (mCue == "Thinking")
         mCueSeconds = 0.f;
-    mCore->mLog << "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on" << std::endl;
+    if (stopped == HintSearch::Stopped::Search)
+        mCore->mLog << "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on"
+                    << std::endl;
+    else
+        mCore->mLog << "GameArcade::CancelHintSearch() Hint answer dropped: the player moved on" << std::endl;
 }
 
 void GameMain::ForgetHint()

@@ -150,12 +150,22 @@ PRESS_HOLD=0.1 press h
 wait_log "GameArcade::RequestHint() Searching from" 10
 PRESS_HOLD=0.05 f12_shot help-8-thinking
 press Left
-before="$(hint_lines)"
-if grep -qF "GameArcade::HintStep() " "$E2E_WORK/log.txt"; then
+# The move stops the search; one that finished the very frame the move came is dropped instead
+# (and says so), and one whose answer was shown before the move has nothing left to stop.
+for i in $(seq 1 100); do
+    grep -qE "GameArcade::(HintStep|CancelHintSearch)\(\) " "$E2E_WORK/log.txt" && break
+    sleep 0.1
+done
+if grep -qF "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on" "$E2E_WORK/log.txt"; then
+    log "the move cancelled the search"
+elif grep -qF "GameArcade::CancelHintSearch() Hint answer dropped: the player moved on" "$E2E_WORK/log.txt"; then
+    log "the search finished as the move came: its answer dropped"
+elif grep -qF "GameArcade::HintStep() " "$E2E_WORK/log.txt"; then
     log "the first search ended before the move (a fast solver): nothing to cancel"
 else
-    wait_log "GameArcade::CancelHintSearch() Hint search cancelled: the player moved on" 10
+    fail "the move neither stopped the search nor did the search answer within 10 s"
 fi
+before="$(hint_lines)"
 press h
 answer="$(wait_hint "$before")"
 log "largest stage $LARGEST: $answer"

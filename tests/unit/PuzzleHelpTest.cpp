@@ -284,7 +284,15 @@ TEST(PuzzleHint, StopsAtItsBudgetOrWhenCancelledOnTheLargestStage)
     EXPECT_EQ(timed.outcome, PuzzleSolver::Outcome::OutOfBudget);
     EXPECT_EQ(search.Poll(), HintSearch::State::Idle);
     search.Start(start.mBoard, start.mModel, start.mRandom, 0, std::chrono::hours(1));
-    search.Cancel();
+    EXPECT_EQ(search.Cancel(), HintSearch::Stopped::Search);
+    EXPECT_EQ(search.Poll(), HintSearch::State::Idle);
+    EXPECT_EQ(search.Cancel(), HintSearch::Stopped::Nothing);
+    // Finished but not yet taken when the player moves: the answer is dropped, and said so (the
+    // game clears its "thinking" cue on it).
+    search.Start(start.mBoard, start.mModel, start.mRandom, 0, std::chrono::milliseconds(0));
+    while (search.Poll() == HintSearch::State::Thinking)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(search.Cancel(), HintSearch::Stopped::Answer);
     EXPECT_EQ(search.Poll(), HintSearch::State::Idle);
 }
 
