@@ -9,6 +9,7 @@
 #include "Classes/ScreenManager.h"
 #include "Effects/GlCalls.h"
 #include "Effects/LinearPath.h"
+#include "Effects/RendererBatches.h"
 #include "Interfaces/TScreen.h"
 #include "Platform/Platform.h"
 #include "screens/BackgroundArcade.h"
@@ -308,25 +309,14 @@ void Core::DrawFrame()
 
 void Core::NudgeRendererToFree()
 {
-    // Mesa's software renderer appears to keep each batch of drawing it has been handed, with a
-    // reference to every picture the batch read, until it needs that batch's slot again: a
-    // deleted picture's memory stays taken for as long as the renderer draws little (a black
-    // frame, a menu), which at a screen switch meant holding both screens' pictures (45 MB
-    // more). Handing it a run of tiny batches makes it wait for the ones in flight and reuse
-    // their slots, which lets the pictures go before this returns. Measured: eight freed all
-    // of them at the level start in every run but on the way back from a stage only in three
-    // of five; thirty-two in every run of both. It costs the wait for the frame still being
-    // drawn, 7-18 ms, once, while the window is black.
+    // A deleted picture stays in memory for as long as one of the renderer's idle batches holds
+    // it (see RecycleRendererBatches): at a screen switch that meant holding both screens'
+    // pictures, 25-45 MB more. It costs the wait for the frame still being drawn and a few
+    // milliseconds more, once, while the window is black.
     if (!mSoftwareRenderer)
         return;
-    sf::RenderTexture tiny;
-    const GlCalls::FlushFn flush = GlCalls::Get().flush;
-    if (flush && tiny.create(1, 1))
-        for (int i = 0; i < 32; ++i)
-        {
-            tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
-            flush();
-        }
+    if (!RecycleRendererBatches())
+        mLog << "Core::NudgeRendererToFree() The renderer's batches could not be made to let go" << std::endl;
     mWindow.setActive(true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SFML/Window/Context.hpp>
 
+#include <cstdint>
+
 namespace KV
 {
 
@@ -23,6 +25,8 @@ struct GlCalls
     static constexpr unsigned int kColorBufferBit = 0x4000;        // GL_COLOR_BUFFER_BIT
     static constexpr unsigned int kSampleBuffers = 0x80A8;         // GL_SAMPLE_BUFFERS
     static constexpr unsigned int kNearest = 0x2600;               // GL_NEAREST
+    static constexpr unsigned int kSyncGpuCommandsComplete = 0x9117; // GL_SYNC_GPU_COMMANDS_COMPLETE
+    static constexpr unsigned int kTimeoutExpired = 0x911B;          // GL_TIMEOUT_EXPIRED
 
     using EnableFn = void (*)(unsigned int);
     using ScissorFn = void (*)(int, int, int, int);
@@ -39,6 +43,10 @@ struct GlCalls
     using CheckFramebufferFn = unsigned int (*)(unsigned int);
     using BlitFramebufferFn = void (*)(int, int, int, int, int, int, int, int, unsigned int, unsigned int);
     using FlushFn = void (*)();
+    using Sync = struct SyncObject*;
+    using FenceSyncFn = Sync (*)(unsigned int, unsigned int);
+    using ClientWaitSyncFn = unsigned int (*)(Sync, unsigned int, std::uint64_t);
+    using DeleteSyncFn = void (*)(Sync);
 
     EnableFn enable = nullptr;
     EnableFn disable = nullptr;
@@ -50,6 +58,10 @@ struct GlCalls
     ColorMaskFn colorMask = nullptr;
     CopyTexSubImageFn copyTexSubImage = nullptr;
     FlushFn flush = nullptr;
+    FlushFn finish = nullptr;
+    FenceSyncFn fenceSync = nullptr;
+    ClientWaitSyncFn clientWaitSync = nullptr;
+    DeleteSyncFn deleteSync = nullptr;
     // Framebuffer objects and their blit (OpenGL 3.0, or the EXT extensions before it).
     FramebuffersFn genFramebuffers = nullptr;
     FramebuffersFn deleteFramebuffers = nullptr;
@@ -87,6 +99,10 @@ private:
         c.copyTexSubImage =
             reinterpret_cast<CopyTexSubImageFn>(sf::Context::getFunction("glCopyTexSubImage2D"));
         c.flush = reinterpret_cast<FlushFn>(sf::Context::getFunction("glFlush"));
+        c.finish = reinterpret_cast<FlushFn>(sf::Context::getFunction("glFinish"));
+        c.fenceSync = reinterpret_cast<FenceSyncFn>(sf::Context::getFunction("glFenceSync"));
+        c.clientWaitSync = reinterpret_cast<ClientWaitSyncFn>(sf::Context::getFunction("glClientWaitSync"));
+        c.deleteSync = reinterpret_cast<DeleteSyncFn>(sf::Context::getFunction("glDeleteSync"));
         c.genFramebuffers = reinterpret_cast<FramebuffersFn>(Either("glGenFramebuffers", "glGenFramebuffersEXT"));
         c.deleteFramebuffers =
             reinterpret_cast<FramebuffersFn>(Either("glDeleteFramebuffers", "glDeleteFramebuffersEXT"));

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace KV
+{
+
+// Mesa's software renderer keeps each batch of drawing it has been handed, with a reference to
+// every picture the batch read or drew into and the memory its commands took, until it hands
+// that batch's slot out again. A new batch takes the first idle slot; a new slot is made only
+// while every slot is busy, and slots are never given back. So the slots near the start are
+// used over and over, and one made in a busy moment (a slow frame: two renderer threads on a
+// loaded machine) can sit idle for the rest of the run holding what it last drew: a deleted
+// picture of a screen left long ago stays in memory (25-30 MB at the way into a stage).
+//
+// Hands the renderer one slow batch and, while it is still being drawn, a run of kTinyBatches
+// empty ones: each must take the next slot, and taking a slot lets go of what it held. A fence
+// tells whether the slow batch outlasted the run; if it did not (a fast renderer), the run is
+// tried again behind a slower one. Waits for all of it before returning. The run stays well
+// below the renderer's limit of 64 slots: at the limit it waits for the first slot and uses it
+// alone, and the others would never be let go.
+//
+// Returns true once a run was handed over behind a batch still being drawn; false without a
+// software renderer's entry points (nothing is done) or when no attempt held.
+bool RecycleRendererBatches();
+
+namespace RendererBatches
+{
+constexpr int kTinyBatches = 40;
+}
+
+} // namespace KV
