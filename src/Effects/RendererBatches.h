@@ -14,9 +14,12 @@ namespace KV
 // Hands the renderer one slow batch and, while it is still being drawn, a run of kTinyBatches
 // empty ones: each must take the next slot, and taking a slot lets go of what it held. A fence
 // tells whether the slow batch outlasted the run; if it did not (a fast renderer), the run is
-// tried again behind a slower one. Waits for all of it before returning. The run stays well
-// below the renderer's limit of 64 slots: at the limit it waits for the first slot and uses it
-// alone, and the others would never be let go.
+// tried again behind a slower one. Waits for all of it before returning, so the frames after it
+// start again from the first slot. A frame takes a handful of slots at most (its flushes), so
+// the run reaches past every slot a frame can have used. It is kept short: every slot it
+// reaches stays allocated for good (a deeper run of 40 left the stages peaking 2-6 MB higher),
+// and at the renderer's limit of 64 slots it would wait for the first slot and use it alone,
+// never letting go of the others.
 //
 // Returns true once a run was handed over behind a batch still being drawn; false without a
 // software renderer's entry points (nothing is done) or when no attempt held.
@@ -24,7 +27,7 @@ bool RecycleRendererBatches();
 
 namespace RendererBatches
 {
-constexpr int kTinyBatches = 40;
+constexpr int kTinyBatches = 20;
 }
 
 } // namespace KV
