@@ -7,6 +7,12 @@
 namespace KV
 {
 
+namespace
+{
+// Past every slot a frame's handful of flushes can have used, and far below the renderer's 64.
+constexpr int kTinyBatches = 20;
+} // namespace
+
 bool RecycleRendererBatches()
 {
     const GlCalls& gl = GlCalls::Get();
@@ -29,7 +35,7 @@ bool RecycleRendererBatches()
             slow.draw(cover);
         GlCalls::Sync sync = fenced ? gl.fenceSync(GlCalls::kSyncGpuCommandsComplete, 0) : nullptr;
         gl.flush();
-        for (int i = 0; i < RendererBatches::kTinyBatches; ++i)
+        for (int i = 0; i < kTinyBatches; ++i)
         {
             tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
             gl.flush();

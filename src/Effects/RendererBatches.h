@@ -11,8 +11,8 @@ namespace KV
 // loaded machine) can sit idle for the rest of the run holding what it last drew: a deleted
 // picture of a screen left long ago stays in memory (25-30 MB at the way into a stage).
 //
-// Hands the renderer one slow batch and, while it is still being drawn, a run of kTinyBatches
-// empty ones: each must take the next slot, and taking a slot lets go of what it held. A fence
+// Hands the renderer one slow batch and, while it is still being drawn, a run of 20 empty
+// ones: each must take the next slot, and taking a slot lets go of what it held. A fence
 // tells whether the slow batch outlasted the run; if it did not (a fast renderer), the run is
 // tried again behind a slower one. Waits for all of it before returning, so the frames after it
 // start again from the first slot. A frame takes a handful of slots at most (its flushes), so
@@ -24,10 +24,5 @@ namespace KV
 // Returns true once a run was handed over behind a batch still being drawn; false without a
 // software renderer's entry points (nothing is done) or when no attempt held.
 bool RecycleRendererBatches();
-
-namespace RendererBatches
-{
-constexpr int kTinyBatches = 20;
-}
 
 } // namespace KV
