@@ -71,7 +71,7 @@ TEST(RendererBatches, APictureHeldByAnIdleBatchIsLetGo)
     if (!gl.fenceSync || !gl.clientWaitSync || !gl.deleteSync || !gl.finish)
         GTEST_SKIP() << "no fences in this context";
 
-    const long before = ResidentKib();
+    [[maybe_unused]] const long before = ResidentKib();
     constexpr unsigned int kSide = 2048; // 16 MB
     auto picture = std::make_unique<sf::Texture>();
     {
@@ -90,6 +90,11 @@ TEST(RendererBatches, APictureHeldByAnIdleBatchIsLetGo)
         gl.finish();
     }
     picture.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in its quarantine, so the resident size cannot tell
+    // here; the run still goes through the renderer, for the sanitizers to check.
+    EXPECT_TRUE(RecycleRendererBatches());
+#else
     const long held = ResidentKib() - before;
     // The fixture shows the fault: the deleted picture is still in memory.
     ASSERT_GT(held, 12 * 1024) << "the renderer let the picture go by itself";
@@ -97,4 +102,5 @@ TEST(RendererBatches, APictureHeldByAnIdleBatchIsLetGo)
     EXPECT_TRUE(RecycleRendererBatches());
     const long after = ResidentKib() - before;
     EXPECT_LT(after, held - 12 * 1024) << "held " << held << " KiB, after " << after << " KiB";
+#endif
 }
