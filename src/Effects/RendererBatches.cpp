@@ -13,7 +13,7 @@ namespace
 constexpr int kTinyBatches = 20;
 } // namespace
 
-bool RecycleRendererBatches()
+bool WhileRendererBusy(const std::function<void()>& run)
 {
     const GlCalls& gl = GlCalls::Get();
     if (!gl.flush || !gl.finish)
@@ -21,8 +21,8 @@ bool RecycleRendererBatches()
     // The slow batch: blended rectangles over a small picture, through the renderer's general
     // path (a fan is not a rectangle to its fast one). Each attempt draws four times as many.
     constexpr unsigned int kSlowSize = 256;
-    sf::RenderTexture slow, tiny;
-    if (!slow.create(kSlowSize, kSlowSize) || !tiny.create(1, 1))
+    sf::RenderTexture slow;
+    if (!slow.create(kSlowSize, kSlowSize))
         return false;
     sf::RectangleShape cover(sf::Vector2f(static_cast<float>(kSlowSize), static_cast<float>(kSlowSize)));
     cover.setFillColor(sf::Color(255, 255, 255, 8));
@@ -35,12 +35,8 @@ bool RecycleRendererBatches()
             slow.draw(cover);
         GlCalls::Sync sync = fenced ? gl.fenceSync(GlCalls::kSyncGpuCommandsComplete, 0) : nullptr;
         gl.flush();
-        for (int i = 0; i < kTinyBatches; ++i)
-        {
-            tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
-            gl.flush();
-        }
-        // Still busy with the slow batch: every tiny one took a slot of its own.
+        run();
+        // Still busy with the slow batch: every batch of the run took a slot of its own.
         held = sync && gl.clientWaitSync(sync, 0, 0) == GlCalls::kTimeoutExpired;
         if (sync)
             gl.deleteSync(sync);
@@ -49,6 +45,23 @@ bool RecycleRendererBatches()
             break; // nothing tells; one run as it went
     }
     return held;
+}
+
+bool RecycleRendererBatches()
+{
+    const GlCalls::FlushFn flush = GlCalls::Get().flush;
+    sf::RenderTexture tiny;
+    if (!flush || !tiny.create(1, 1))
+        return false;
+    return WhileRendererBusy(
+        [&]()
+        {
+            for (int i = 0; i < kTinyBatches; ++i)
+            {
+                tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
+                flush();
+            }
+        });
 }
 
 } // namespace KV

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace KV
 {
 
@@ -24,5 +26,13 @@ namespace KV
 // Returns true once a run was handed over behind a batch still being drawn; false without a
 // software renderer's entry points (nothing is done) or when no attempt held.
 bool RecycleRendererBatches();
+
+// The holding part of it: hands the renderer a slow batch, then calls `run` (which hands over
+// batches of its own) while a fence says the slow one is still being drawn, so every batch of
+// the run takes a slot of its own; tries again behind a slower batch (four times the draws, at
+// most four attempts) when the fence had already signalled; then waits for all of it. True
+// once a run was held; false without the entry points (nothing is done), or without fences
+// (`run` is called once, unchecked) or when no attempt held.
+bool WhileRendererBusy(const std::function<void()>& run);
 
 } // namespace KV

@@ -31,31 +31,20 @@ long ResidentKib()
 bool DrawInALaterSlot(sf::RenderTexture& into, const sf::Sprite& sprite)
 {
     const GlCalls& gl = GlCalls::Get();
-    sf::RenderTexture slow, tiny;
-    if (!slow.create(256, 256) || !tiny.create(1, 1))
+    sf::RenderTexture tiny;
+    if (!tiny.create(1, 1))
         return false;
-    sf::RectangleShape cover(sf::Vector2f(256.f, 256.f));
-    cover.setFillColor(sf::Color(255, 255, 255, 8));
-    for (int draws = 32; draws <= 8192; draws *= 4)
-    {
-        for (int i = 0; i < draws; ++i)
-            slow.draw(cover);
-        GlCalls::Sync sync = gl.fenceSync(GlCalls::kSyncGpuCommandsComplete, 0);
-        gl.flush();
-        for (int i = 0; i < 6; ++i)
+    return WhileRendererBusy(
+        [&]()
         {
-            tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
+            for (int i = 0; i < 6; ++i)
+            {
+                tiny.clear(sf::Color(static_cast<sf::Uint8>(i), 0, 0));
+                gl.flush();
+            }
+            into.draw(sprite);
             gl.flush();
-        }
-        into.draw(sprite);
-        gl.flush();
-        const bool held = gl.clientWaitSync(sync, 0, 0) == GlCalls::kTimeoutExpired;
-        gl.deleteSync(sync);
-        gl.finish();
-        if (held)
-            return true;
-    }
-    return false;
+        });
 }
 
 } // namespace
