@@ -150,9 +150,14 @@ bool LightUnderLayer::KeepLiftPicture(const sf::Texture& layer)
 void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, const sf::Sprite& layer,
                                  const sf::BlendMode& blend)
 {
+    // Whole tiles are drawn wherever a cell of theirs is marked, not the marked cells alone: each
+    // rectangle costs the renderer a setup of its own, which for a cell outweighs its pixels, and
+    // a tile was up to four of them (a row of tiles is one, see DrawTiles). Lifting a cell no
+    // light falls on and dropping it again gives its pixels back exactly: over the composed
+    // picture the lift never goes past full brightness, so nothing is clipped.
     const auto marked = [this](const sf::IntRect& square)
     {
-        // Every cell the square reaches into (one, for tiles that start on a cell's edge).
+        // Every cell the square reaches into.
         const auto first = [](int v) { return static_cast<unsigned int>(std::max(0, v)) / kCell; };
         const auto end = [](int v, unsigned int count)
         { return std::min(count, (static_cast<unsigned int>(std::max(0, v)) + kCell - 1) / kCell); };
@@ -170,7 +175,7 @@ void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, 
         // The kept lift, texel for texel where the layer's own would be read.
         sf::Sprite lift(layer);
         lift.setTexture(*mLiftPicture);
-        tiles.DrawTiles(target, lift, kCell, marked, sf::RenderStates(SparseSprite::ForPremultiplied(blend)));
+        tiles.DrawTiles(target, lift, 0, marked, sf::RenderStates(SparseSprite::ForPremultiplied(blend)));
         return;
     }
     if (tiles.IsPremultiplied())
@@ -178,7 +183,7 @@ void LightUnderLayer::DrawMarked(sf::RenderTarget& target, SparseSprite& tiles, 
         states.blendMode = SparseSprite::ForPremultiplied(blend);
         states.shader = mPremultipliedLift.get();
     }
-    tiles.DrawTiles(target, layer, kCell, marked, states);
+    tiles.DrawTiles(target, layer, 0, marked, states);
 }
 
 } // namespace KV

@@ -392,6 +392,14 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
     if (mPremultiplied && !states.shader)
         states.blendMode = ForPremultiplied(states.blendMode);
     mPicked.clear();
+    // On a picture that is only moved and scaled, a square that goes on from the one picked
+    // before it along its row (the same rows, the same shift into the texture) widens that one:
+    // the same pixels, read from the same texels, in one rectangle for the renderer to set up
+    // instead of several. Turned, rows of different lengths would meet midway along each
+    // other's edges, where single pixels come out drawn twice or not at all (see Build).
+    const float* m = (states.transform * sprite.getTransform()).getMatrix();
+    const bool join = m[1] == 0.f && m[4] == 0.f;
+    mPickedRects.clear();
     for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
     {
         const sf::Vector2f lt = mVertices[i].position, rb = mVertices[i + 2].position;
@@ -404,10 +412,23 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
                 if (!wanted(sf::IntRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(r - x),
                                         static_cast<int>(b - y))))
                     continue;
-                for (const sf::Vector2f& c : LinearPath::Corners(x, y, r, b))
-                    mPicked.append(sf::Vertex(c, colour, c + shift));
+                if (join && !mPickedRects.empty())
+                {
+                    sf::FloatRect& last = mPickedRects.back().first;
+                    if (last.top == y && last.top + last.height == b && last.left + last.width == x &&
+                        mPickedRects.back().second == shift)
+                    {
+                        last.width = r - last.left;
+                        continue;
+                    }
+                }
+                mPickedRects.emplace_back(sf::FloatRect(x, y, r - x, b - y), shift);
             }
     }
+    for (const auto& [rect, shift] : mPickedRects)
+        for (const sf::Vector2f& c :
+             LinearPath::Corners(rect.left, rect.top, rect.left + rect.width, rect.top + rect.height))
+            mPicked.append(sf::Vertex(c, colour, c + shift));
     if (mPicked.getVertexCount() == 0)
         return;
     states.transform *= sprite.getTransform();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace KV;
 
@@ -132,6 +133,38 @@ TEST(SparseSprite, DrawsExactlyWhatTheWholeSpriteDrawsForAFractionOfTheArea)
             EXPECT_EQ(test::DifferingPixels(whole, squares.getTexture().copyToImage()), 0)
                 << "in squares at " << c.position.x << "," << c.position.y << " scale " << c.scale
                 << " rotation " << c.rotation;
+            // Runs of squares of different lengths from row to row: one draw, which joins
+            // neighbours along a row into one rectangle, gives what drawing each square on its
+            // own gives (nothing drawn over the squares left out, no texel read from the wrong
+            // place, no seam drawn twice on a turned picture).
+            const auto some = [](const sf::IntRect& square)
+            { return square.left / 8 % (3 + square.top / 8 % 3) != 1; };
+            std::vector<sf::IntRect> picked;
+            packed.DrawTiles(squares, fromAtlas, 8,
+                             [&](const sf::IntRect& square)
+                             {
+                                 if (some(square))
+                                     picked.push_back(square);
+                                 return false;
+                             });
+            ASSERT_GT(picked.size(), 10u);
+            sf::RenderTexture together, apart;
+            ASSERT_TRUE(together.create(320, 260));
+            ASSERT_TRUE(apart.create(320, 260));
+            together.clear(sf::Color(30, 60, 90, 255));
+            apart.clear(sf::Color(30, 60, 90, 255));
+            packed.DrawTiles(together, fromAtlas, 8, some, sf::RenderStates(c.blend));
+            for (const sf::IntRect& one : picked)
+                packed.DrawTiles(
+                    apart, fromAtlas, 8, [&](const sf::IntRect& square) { return square == one; },
+                    sf::RenderStates(c.blend));
+            together.display();
+            apart.display();
+            EXPECT_EQ(
+                test::DifferingPixels(apart.getTexture().copyToImage(), together.getTexture().copyToImage()),
+                0)
+                << "some squares at " << c.position.x << "," << c.position.y << " scale " << c.scale
+                << " rotation " << c.rotation;
         }
     }
 }
@@ -178,6 +211,29 @@ TEST(SparseSprite, ATurnedPictureIsDrawnOnceEverywhereAlongTheSeamsOfItsRectangl
         EXPECT_LE(
             test::LargestDifference(whole.getTexture().copyToImage(), sparse.getTexture().copyToImage()), 1)
             << "rotation " << rotation;
+        // Every tile picked, in one draw, gives what drawing each tile on its own gives: on a
+        // turned picture the tiles are not joined into rows, whose ends would meet midway.
+        std::vector<sf::IntRect> picked;
+        tiles.DrawTiles(sparse, sprite, 0,
+                        [&](const sf::IntRect& tile)
+                        {
+                            picked.push_back(tile);
+                            return false;
+                        });
+        sf::RenderTexture apart;
+        ASSERT_TRUE(apart.create(320, 260));
+        apart.clear(sf::Color::Black);
+        for (const sf::IntRect& one : picked)
+            tiles.DrawTiles(
+                apart, sprite, 0, [&](const sf::IntRect& tile) { return tile == one; }, sf::BlendAdd);
+        sparse.clear(sf::Color::Black);
+        tiles.DrawTiles(
+            sparse, sprite, 0, [](const sf::IntRect&) { return true; }, sf::BlendAdd);
+        apart.display();
+        sparse.display();
+        EXPECT_EQ(test::DifferingPixels(apart.getTexture().copyToImage(), sparse.getTexture().copyToImage()),
+                  0)
+            << "picked, rotation " << rotation;
     }
 }
 
