@@ -43,17 +43,20 @@ void SpriteBatch::Add(const sf::Sprite& sprite, const sf::Transform& transform, 
               key,
               transform.transformRect(sf::FloatRect(0.f, 0.f, w, h)),
               {},
+              {},
               upright && SparseSprite::TexelAligned(transform),
               false};
     item.corners[0] = sf::Vertex(transform.transformPoint(0.f, 0.f), colour, {u0, v0});
     item.corners[1] = sf::Vertex(transform.transformPoint(0.f, h), colour, {u0, v1});
     item.corners[2] = sf::Vertex(transform.transformPoint(w, 0.f), colour, {u1, v0});
     item.corners[3] = sf::Vertex(transform.transformPoint(w, h), colour, {u1, v1});
+    for (int k = 0; k < 4; ++k)
+        item.litAt[k] = item.corners[k].position;
     mItems.push_back(item);
 }
 
 void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transform,
-                           const sf::BlendMode& blend, float key)
+                           const sf::BlendMode& blend, float key, float reach)
 {
     const sf::IntRect rect = sprite.getTextureRect();
     const float w = static_cast<float>(std::abs(rect.width)), h = static_cast<float>(std::abs(rect.height));
@@ -62,9 +65,25 @@ void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transf
     const float u0 = static_cast<float>(rect.left), v0 = static_cast<float>(rect.top);
     const float du = static_cast<float>(rect.width) / w, dv = static_cast<float>(rect.height) / h;
     const sf::Color colour = sprite.getColor();
-    const sf::FloatRect box = transform.transformRect(sf::FloatRect(0.f, 0.f, w, h));
+    const sf::FloatRect whole = transform.transformRect(sf::FloatRect(0.f, 0.f, w, h));
+    sf::FloatRect box = whole;
+    if (reach > 0.f)
+    {
+        // The circle goes to an ellipse; the rectangle around that reaches as far along each
+        // axis as the transform's row for it is long.
+        const float* m = transform.getMatrix();
+        const sf::Vector2f middle = transform.transformPoint(w / 2.f, h / 2.f);
+        const float across = reach * std::hypot(m[0], m[4]), down = reach * std::hypot(m[1], m[5]);
+        sf::FloatRect around(middle.x - across, middle.y - down, 2.f * across, 2.f * down);
+        if (!whole.intersects(around, box))
+            return;
+    }
     const sf::Transform back = transform.getInverse();
-    Item item{sprite.getTexture(), blend, key, box, {}, false, true};
+    Item item{sprite.getTexture(), blend, key, box, {}, {}, false, true};
+    item.litAt[0] = {whole.left, whole.top};
+    item.litAt[1] = {whole.left, whole.top + whole.height};
+    item.litAt[2] = {whole.left + whole.width, whole.top};
+    item.litAt[3] = {whole.left + whole.width, whole.top + whole.height};
     // The corners in the order Add gives an upright sprite's: left-top, left-bottom, right-top,
     // right-bottom. The mapping is affine, so the texture coordinates the renderer interpolates
     // between them are the sprite's own at every pixel.
@@ -98,14 +117,29 @@ bool SpriteBatch::ClearAtEdges(const sf::Texture& texture)
     return true;
 }
 
+float SpriteBatch::Reach(const sf::Image& picture)
+{
+    const sf::Vector2u size = picture.getSize();
+    const sf::Uint8* px = picture.getPixelsPtr();
+    const float midX = size.x / 2.f, midY = size.y / 2.f;
+    float farthest = -1.f;
+    for (unsigned int y = 0; y < size.y; ++y)
+        for (unsigned int x = 0; x < size.x; ++x)
+            if (px[(static_cast<std::size_t>(y) * size.x + x) * 4 + 3] != 0)
+                farthest = std::max(farthest, std::hypot(x + 0.5f - midX, y + 0.5f - midY));
+    return farthest < 0.f ? 0.f : farthest + 1.5f;
+}
+
 void SpriteBatch::ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share)
 {
     if (mItems.empty())
         return;
-    for (sf::Vertex& corner : mItems.back().corners)
+    Item& item = mItems.back();
+    for (int k = 0; k < 4; ++k)
     {
+        sf::Vertex& corner = item.corners[k];
         const float scaled =
-            static_cast<float>(corner.color.a) * std::min(1.f, std::max(0.f, share(corner.position)));
+            static_cast<float>(corner.color.a) * std::min(1.f, std::max(0.f, share(item.litAt[k])));
         corner.color.a = static_cast<sf::Uint8>(std::lround(scaled));
     }
 }
@@ -115,8 +149,8 @@ void SpriteBatch::ScaleLastAlphaEvenly(const std::function<float(const sf::Vecto
     if (mItems.empty())
         return;
     float sum = 0.f;
-    for (const sf::Vertex& corner : mItems.back().corners)
-        sum += std::min(1.f, std::max(0.f, share(corner.position)));
+    for (const sf::Vector2f& at : mItems.back().litAt)
+        sum += std::min(1.f, std::max(0.f, share(at)));
     ScaleLastAlpha([mean = sum / 4.f](const sf::Vector2f&) { return mean; });
 }
 

@@ -33,11 +33,18 @@ public:
     // is read clamped to those texels, so the rectangle's corners add nothing. A software
     // renderer's fast path takes an upright rectangle and keeps the tiles of the frame it falls
     // in; a turned one takes them off that path, every layer in them with it (see LinearPath).
+    // `reach`, when above 0, is how far from the middle of the sprite's rectangle (in its
+    // texels) the picture can give anything, bilinear reads included: the rectangle then keeps
+    // only the part around that circle, the rest of it would add nothing.
     void AddBoxed(const sf::Sprite& sprite, const sf::Transform& transform, const sf::BlendMode& blend,
-                  float key = 0.f);
+                  float key = 0.f, float reach = 0.f);
     // True when every texel of the texture's outermost rows and columns is fully transparent
     // (reads the texture back: call once per picture).
     static bool ClearAtEdges(const sf::Texture& texture);
+    // How far from the middle of `picture` (in texels) anything of it can be read, for
+    // AddBoxed: the farthest texel centre that is not fully transparent, and a bilinear read's
+    // footprint (texels up to a diagonal away from the point read); 0 for an empty picture.
+    static float Reach(const sf::Image& picture);
     // Scales the alpha of the last queued sprite at each of its corners by `share(corner)`
     // (the corner's place on the target), for light that something drawn later would dim.
     void ScaleLastAlpha(const std::function<float(const sf::Vector2f&)>& share);
@@ -61,6 +68,9 @@ private:
         float key;
         sf::FloatRect bounds;
         sf::Vertex corners[4];
+        // Where the light that dims it is sampled (ScaleLastAlpha): its corners, or for a boxed
+        // sprite the corners of the whole rectangle around it, however much of it is drawn.
+        sf::Vector2f litAt[4];
         // Moved by whole pixels only, its texture upright: every pixel centre on a texel centre.
         bool onTexelCentres;
         // The upright rectangle around a turned sprite (AddBoxed).

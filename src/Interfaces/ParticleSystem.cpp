@@ -173,11 +173,13 @@ void ParticleSystem::FindClearEdges()
     mClearEdges.clear();
     mPadded.clear();
     mPadding.clear();
+    mReach.clear();
     for (const sf::Texture* t : mTextures)
     {
         mClearEdges.push_back(t && SpriteBatch::ClearAtEdges(*t));
         mPadded.emplace_back();
         mPadding.push_back(0);
+        mReach.push_back(0.f);
         if (!mClearEdges.back())
             continue;
         // A box's corners lie within sqrt(2) times the picture's half diagonal of its middle.
@@ -187,7 +189,9 @@ void ParticleSystem::FindClearEdges()
         sf::Image padded;
         padded.create(size.x + 2 * static_cast<unsigned int>(pad),
                       size.y + 2 * static_cast<unsigned int>(pad), sf::Color::Transparent);
-        padded.copy(t->copyToImage(), static_cast<unsigned int>(pad), static_cast<unsigned int>(pad));
+        const sf::Image picture = t->copyToImage();
+        mReach.back() = SpriteBatch::Reach(picture);
+        padded.copy(picture, static_cast<unsigned int>(pad), static_cast<unsigned int>(pad));
         auto texture = std::make_unique<sf::Texture>();
         if (!LinearPath::Load(*texture, padded))
             continue;
@@ -255,7 +259,8 @@ void ParticleSystem::DrawParticles(bool glow)
         const auto add = [&](const sf::Transform& transform)
         {
             if (boxed)
-                mBatch.AddBoxed(*read, transform, p->mBlendMode);
+                mBatch.AddBoxed(*read, transform, p->mBlendMode, 0.f,
+                                edges < mEdgesOf.size() ? mReach[edges] : 0.f);
             else
                 mBatch.Add(sprite, transform, p->mBlendMode);
             // Under a software renderer one share a particle: a particle of one colour stays

@@ -140,6 +140,9 @@ private:
     // slow way (the same pixels: the picture's own edges are transparent too).
     std::vector<std::unique_ptr<sf::Texture>> mPadded;
     std::vector<int> mPadding;
+    // How far from its middle each of those pictures can give anything (SpriteBatch::Reach):
+    // a turned round or hexagonal picture's box keeps only the square around that.
+    std::vector<float> mReach;
     sf::Clock mClock;
     uint32_t mCreated = 0;
 };

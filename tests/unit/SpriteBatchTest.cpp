@@ -7,6 +7,7 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace KV;
@@ -192,6 +193,72 @@ TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
     batch.Draw(target);
     target.display();
     EXPECT_GT(test::LargestDifference(target.getTexture().copyToImage(), turned), 100);
+}
+
+TEST(SpriteBatch, ABoxedRoundSpriteIsDrawnOnlyAroundWhatItsPictureReaches)
+{
+    // A soft disc in the middle of a larger transparent picture: turned, the box around the
+    // whole picture is mostly empty, the square around the disc is all that gives anything.
+    sf::Image disc;
+    disc.create(24, 24, sf::Color::Transparent);
+    for (unsigned int y = 0; y < 24; ++y)
+        for (unsigned int x = 0; x < 24; ++x)
+        {
+            const float d = std::hypot(x + 0.5f - 12.f, y + 0.5f - 12.f);
+            if (d < 8.f)
+                disc.setPixel(x, y, sf::Color(230, 150, 60, static_cast<sf::Uint8>(255.f - 25.f * d)));
+        }
+    const float reach = SpriteBatch::Reach(disc);
+    EXPECT_GT(reach, 8.f);
+    EXPECT_LT(reach, 10.f);
+    sf::Image empty;
+    empty.create(8, 8, sf::Color::Transparent);
+    EXPECT_EQ(SpriteBatch::Reach(empty), 0.f);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(disc));
+    texture.setSmooth(true);
+
+    struct Case
+    {
+        float rotation;
+        sf::Vector2f scale;
+        sf::BlendMode blend;
+    };
+    const Case cases[] = {{30.f, {1.f, 1.f}, sf::BlendAdd}, {-50.f, {1.6f, 1.2f}, sf::BlendAlpha}};
+    for (const Case& c : cases)
+    {
+        sf::Sprite sprite(texture);
+        sprite.setOrigin(12.f, 12.f);
+        sprite.setPosition(30.3f, 29.6f);
+        sprite.setRotation(c.rotation);
+        sprite.setScale(c.scale);
+        // Light that dims a sprite sampled near its middle and lets all through further out,
+        // where the whole box's corners lie: the share stays the whole box's.
+        const auto share = [](const sf::Vector2f& at)
+        { return std::hypot(at.x - 30.3f, at.y - 29.6f) > 20.f ? 1.f : 0.25f; };
+        const auto render = [&](bool boxed, float withReach, bool dimmed)
+        {
+            sf::RenderTexture target;
+            EXPECT_TRUE(target.create(60, 60));
+            target.clear(sf::Color(60, 30, 90));
+            SpriteBatch batch;
+            if (boxed)
+                batch.AddBoxed(sprite, sprite.getTransform(), c.blend, 0.f, withReach);
+            else
+                batch.Add(sprite, sprite.getTransform(), c.blend);
+            if (dimmed)
+                batch.ScaleLastAlphaEvenly(share);
+            batch.Draw(target);
+            target.display();
+            return target.getTexture().copyToImage();
+        };
+        const sf::Image turned = render(false, 0.f, false);
+        EXPECT_LE(test::LargestDifference(render(true, reach, false), turned), 1) << "turned " << c.rotation;
+        EXPECT_LE(test::LargestDifference(render(true, reach, true), render(true, 0.f, true)), 1)
+            << "dimmed, turned " << c.rotation;
+        // The box is cut down to the square around the reach: too short a reach cuts the disc.
+        EXPECT_GT(test::LargestDifference(render(true, 4.f, false), turned), 40) << "turned " << c.rotation;
+    }
 }
 
 TEST(SpriteBatch, ClearAtEdgesAsksForEveryOutermostTexelToBeTransparent)
