@@ -57,8 +57,8 @@ public:
     // states as they are given: each tile cut into squares of `cell` texels (whole tiles
     // when 0 or larger than the tile), each square given to `wanted` as its rectangle in the
     // picture's texels. Squares share whole edges, so on an upright picture every pixel is
-    // drawn once, as in Draw; accepted squares next to each other along a row, read from
-    // texels next to each other, go to the renderer as one rectangle.
+    // drawn once, as in Draw; there, accepted squares next to each other along a row, read
+    // from texels next to each other, go to the renderer as one rectangle.
     void DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite, unsigned int cell,
                    const std::function<bool(const sf::IntRect&)>& wanted,
                    sf::RenderStates states = sf::RenderStates());

@@ -74,9 +74,11 @@ void SpriteBatch::AddBoxed(const sf::Sprite& sprite, const sf::Transform& transf
         const float* m = transform.getMatrix();
         const sf::Vector2f middle = transform.transformPoint(w / 2.f, h / 2.f);
         const float across = reach * std::hypot(m[0], m[4]), down = reach * std::hypot(m[1], m[5]);
-        sf::FloatRect around(middle.x - across, middle.y - down, 2.f * across, 2.f * down);
+        const sf::FloatRect around(middle.x - across, middle.y - down, 2.f * across, 2.f * down);
+        // A sprite shrunk to nothing keeps its whole (empty) rectangle: it is queued either way, so that
+        // the caller's ScaleLastAlpha dims this sprite and not the one before it.
         if (!whole.intersects(around, box))
-            return;
+            box = whole;
     }
     const sf::Transform back = transform.getInverse();
     Item item{sprite.getTexture(), blend, key, box, {}, {}, false, true};

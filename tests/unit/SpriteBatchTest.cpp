@@ -259,6 +259,22 @@ TEST(SpriteBatch, ABoxedRoundSpriteIsDrawnOnlyAroundWhatItsPictureReaches)
         // The box is cut down to the square around the reach: too short a reach cuts the disc.
         EXPECT_GT(test::LargestDifference(render(true, 4.f, false), turned), 40) << "turned " << c.rotation;
     }
+    // A sprite shrunk to nothing is still queued, so the dimming meant for it leaves the sprite
+    // queued before it alone.
+    sf::Sprite upright(texture), flat(texture);
+    upright.setPosition(10.f, 10.f);
+    flat.setRotation(30.f);
+    flat.setScale(0.f, 0.f);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(60, 60));
+    target.clear(sf::Color::Black);
+    SpriteBatch batch;
+    batch.Add(upright, sf::BlendAdd);
+    batch.AddBoxed(flat, flat.getTransform(), sf::BlendAdd, 0.f, reach);
+    batch.ScaleLastAlpha([](const sf::Vector2f&) { return 0.f; });
+    batch.Draw(target);
+    target.display();
+    EXPECT_GT(target.getTexture().copyToImage().getPixel(22, 22).r, 150);
 }
 
 TEST(SpriteBatch, ClearAtEdgesAsksForEveryOutermostTexelToBeTransparent)
