@@ -397,7 +397,8 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
     // the same pixels, read from the same texels, in one rectangle for the renderer to set up
     // instead of several. Turned, rows of different lengths would meet midway along each
     // other's edges, where single pixels come out drawn twice or not at all (see Build).
-    const float* m = (states.transform * sprite.getTransform()).getMatrix();
+    const sf::Transform placed = states.transform * sprite.getTransform();
+    const float* m = placed.getMatrix();
     const bool join = m[1] == 0.f && m[4] == 0.f;
     mPickedRects.clear();
     for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
