@@ -12,6 +12,16 @@
 namespace KV
 {
 
+namespace
+{
+// Only moved and scaled, not turned.
+bool Upright(const sf::Transform& transform)
+{
+    const float* m = transform.getMatrix();
+    return m[1] == 0.f && m[4] == 0.f;
+}
+} // namespace
+
 void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned int marginX,
                          unsigned int marginY)
 {
@@ -397,9 +407,8 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
     // the same pixels, read from the same texels, in one rectangle for the renderer to set up
     // instead of several. Turned, rows of different lengths would meet midway along each
     // other's edges, where single pixels come out drawn twice or not at all (see Build).
-    const sf::Transform placed = states.transform * sprite.getTransform();
-    const float* m = placed.getMatrix();
-    const bool join = m[1] == 0.f && m[4] == 0.f;
+    states.transform *= sprite.getTransform();
+    const bool join = Upright(states.transform);
     mPickedRects.clear();
     for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
     {
@@ -432,7 +441,6 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
             mPicked.append(sf::Vertex(c, colour, c + shift));
     if (mPicked.getVertexCount() == 0)
         return;
-    states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
     DrawSharpWhenAligned(target, mPicked, states.texture, states, colour);
 }
@@ -458,8 +466,7 @@ void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::
         states.blendMode = ForPremultiplied(states.blendMode);
     states.transform *= sprite.getTransform();
     states.texture = sprite.getTexture();
-    const float* m = states.transform.getMatrix();
-    const bool upright = m[1] == 0.f && m[4] == 0.f;
+    const bool upright = Upright(states.transform);
     if (!upright && mSealedState == SealedState::Unknown)
         BuildSealed();
     const sf::VertexArray& turned = mSealedState == SealedState::Built ? mSealed : mVertices;

@@ -259,8 +259,7 @@ void ParticleSystem::DrawParticles(bool glow)
         const auto add = [&](const sf::Transform& transform)
         {
             if (boxed)
-                mBatch.AddBoxed(*read, transform, p->mBlendMode, 0.f,
-                                edges < mEdgesOf.size() ? mReach[edges] : 0.f);
+                mBatch.AddBoxed(*read, transform, p->mBlendMode, 0.f, mReach[edges]);
             else
                 mBatch.Add(sprite, transform, p->mBlendMode);
             // Under a software renderer one share a particle: a particle of one colour stays
