@@ -6,6 +6,7 @@
 #include "Classes/AssetManager.h"
 #include "Effects/LinearPath.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -73,10 +74,28 @@ bool TextureAsset::Upload(const sf::Image& picture)
     if (tiled && !mMask.Empty())
     {
         mLayout = TileLayout::FromMask(mMask);
-        if (mAtlas.Pack(mLayout))
+        TileLayout stored = mLayout;
+        if (mStorage == TextureStorage::FilledArea && !stored.rects.empty())
+        {
+            sf::IntRect area = stored.rects.front();
+            for (const sf::IntRect& r : stored.rects)
+            {
+                const int right = std::max(area.left + area.width, r.left + r.width);
+                const int bottom = std::max(area.top + area.height, r.top + r.height);
+                area.left = std::min(area.left, r.left);
+                area.top = std::min(area.top, r.top);
+                area.width = right - area.left;
+                area.height = bottom - area.top;
+            }
+            stored.rects = {area};
+        }
+        if (mAtlas.Pack(stored))
         {
             mPacked = true;
-            return LinearPath::Load(*mAsset, mAtlas.Compose(picture, mLayout, mPremultiplied));
+            mShifts = stored.rects.size() == mLayout.rects.size()
+                          ? mAtlas.Shifts()
+                          : std::vector<sf::Vector2i>(mLayout.rects.size(), mAtlas.Shifts().front());
+            return LinearPath::Load(*mAsset, mAtlas.Compose(picture, stored, mPremultiplied));
         }
     }
     return LinearPath::Load(*mAsset, mPremultiplied ? SparseSprite::Premultiplied(picture) : picture);
@@ -86,7 +105,7 @@ void TextureAsset::BuildTiles(SparseSprite& tiles, unsigned int tile, unsigned i
                               unsigned int marginY) const
 {
     if (mPacked)
-        tiles.Build(mLayout, mAtlas.Shifts());
+        tiles.Build(mLayout, mShifts);
     else if (!mMask.Empty())
         tiles.Build(mMask, tile, marginX, marginY);
     else if (mAsset)

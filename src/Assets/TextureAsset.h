@@ -25,12 +25,16 @@ class TextureDecoder;
 // frame, such a picture goes through the renderer's own loop for premultiplied texels instead
 // of its shaded fast path: about a quarter less a pixel (bench/draw_bench), within a level of the
 // same frame. Its tiles know and draw it so (SparseSprite::SetPremultiplied); only pictures
-// drawn over the frame (alpha, additive or opaque blending) may be stored so.
+// drawn over the frame (alpha, additive or opaque blending) may be stored so. FilledArea keeps
+// the rectangle around all the filled tiles instead, whole within it: a picture drawn turned can
+// then be read along a slant across its tiles (SparseSprite::DrawTurnedInCells), which tiles
+// packed apart cannot give.
 enum class TextureStorage
 {
     Whole,
     FilledTiles,
-    PremultipliedTiles
+    PremultipliedTiles,
+    FilledArea
 };
 
 // A texture from the texture pack (or, in the plain variant, from a file under "data/").
@@ -96,6 +100,9 @@ private:
     sf::Vector2u mPictureSize;
     TileLayout mLayout;
     TileAtlas mAtlas;
+    // Per rectangle of mLayout: where its texels sit in the texture minus where they sit in the
+    // picture.
+    std::vector<sf::Vector2i> mShifts;
     bool mPacked = false;
     bool mPremultiplied = false;
     sf::Sprite* AdoptSprite(std::unique_ptr<sf::Sprite> sprite);

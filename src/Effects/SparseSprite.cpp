@@ -135,6 +135,10 @@ void SparseSprite::Build(const TileLayout& layout, const std::vector<sf::Vector2
     if (layout.size.x == 0 || layout.size.y == 0 || (!shifts.empty() && shifts.size() != layout.rects.size()))
         return;
     mOpaque = layout.opaque;
+    mOneShift =
+        std::all_of(shifts.begin(), shifts.end(), [&](const sf::Vector2i& s) { return s == shifts.front(); });
+    mShift = shifts.empty() ? sf::Vector2f() : sf::Vector2f(shifts.front());
+    mPictureSize = layout.size;
 
     // The kept tiles, and the same area as fewer, larger rectangles. A software renderer pays
     // for every triangle's edges in each of its bins, so a few large quads cost much less than
@@ -443,6 +447,101 @@ void SparseSprite::DrawTiles(sf::RenderTarget& target, const sf::Sprite& sprite,
         return;
     states.texture = sprite.getTexture();
     DrawSharpWhenAligned(target, mPicked, states.texture, states, colour);
+}
+
+bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite& sprite,
+                                     sf::RenderStates states, unsigned int cell)
+{
+    const sf::Texture* texture = sprite.getTexture();
+    if (!mBuilt || !mOneShift || cell == 0 || !texture || states.shader || !LinearPath::Enabled() ||
+        !PlainTexture::ModulatedNormalized())
+        return false;
+    states.transform *= sprite.getTransform();
+    if (Upright(states.transform))
+        return false;
+    const sf::Vector2f targetSize(target.getSize());
+    const sf::View& view = target.getView();
+    if (view.getRotation() != 0.f || view.getSize() != targetSize || view.getCenter() != targetSize / 2.f ||
+        view.getViewport() != sf::FloatRect(0.f, 0.f, 1.f, 1.f))
+        return false;
+    const sf::IntRect area = OpaqueDraw::DrawnArea(target);
+    if (area.width <= 0 || area.height <= 0)
+        return true;
+    const int step = static_cast<int>(cell);
+    const int col0 = area.left / step, row0 = area.top / step;
+    const int cols = (area.left + area.width - 1) / step - col0 + 1;
+    const int rows = (area.top + area.height - 1) / step - row0 + 1;
+    mCells.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), false);
+    // Each kept tile marks the squares its turned corners' bounding box reaches: every pixel
+    // centre inside the turned tile lies in one of them.
+    for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
+    {
+        const sf::FloatRect box = states.transform.transformRect(
+            sf::FloatRect(mVertices[i].position, mVertices[i + 2].position - mVertices[i].position));
+        const int left = std::max(area.left, static_cast<int>(std::floor(box.left)));
+        const int top = std::max(area.top, static_cast<int>(std::floor(box.top)));
+        const int right =
+            std::min(area.left + area.width - 1, static_cast<int>(std::floor(box.left + box.width)));
+        const int bottom =
+            std::min(area.top + area.height - 1, static_cast<int>(std::floor(box.top + box.height)));
+        for (int r = top / step; r <= bottom / step && right >= left; ++r)
+            for (int c = left / step; c <= right / step; ++c)
+                mCells[static_cast<std::size_t>(r - row0) * static_cast<std::size_t>(cols) +
+                       static_cast<std::size_t>(c - col0)] = true;
+    }
+    const sf::Color colour = mPremultiplied ? Premultiplied(sprite.getColor()) : sprite.getColor();
+    if (mPremultiplied)
+        states.blendMode = ForPremultiplied(states.blendMode);
+    const sf::Transform back = states.transform.getInverse();
+    // Where a pixel of the target lies in the picture, and where that is in the texture.
+    const sf::IntRect rect = sprite.getTextureRect();
+    const sf::Vector2f origin(static_cast<float>(rect.left), static_cast<float>(rect.top));
+    const auto inPicture = [&](float x, float y) { return origin + back.transformPoint(x, y); };
+    const auto at = [&](float x, float y) { return inPicture(x, y) + mShift; };
+    const sf::Vector2f picture(mPictureSize), size(texture->getSize());
+    const auto inside = [&](float x, float y)
+    {
+        const sf::Vector2f p = inPicture(x, y), t = p + mShift;
+        return p.x >= 0.f && p.y >= 0.f && p.x <= picture.x && p.y <= picture.y && t.x >= 0.f && t.y >= 0.f &&
+               t.x <= size.x && t.y <= size.y;
+    };
+    mPicked.clear();
+    const float areaRight = static_cast<float>(area.left + area.width);
+    const float areaBottom = static_cast<float>(area.top + area.height);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols;)
+        {
+            if (!mCells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+                        static_cast<std::size_t>(c)])
+            {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end < cols && mCells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+                                        static_cast<std::size_t>(end)])
+                ++end;
+            const float x0 = std::max(static_cast<float>(area.left), static_cast<float>((col0 + c) * step));
+            const float x1 = std::min(areaRight, static_cast<float>((col0 + end) * step));
+            const float y0 = std::max(static_cast<float>(area.top), static_cast<float>((row0 + r) * step));
+            const float y1 = std::min(areaBottom, static_cast<float>((row0 + r + 1) * step));
+            if (!inside(x0, y0) || !inside(x1, y0) || !inside(x0, y1) || !inside(x1, y1))
+                return false;
+            const auto grid = LinearPath::OnTexelGrid(at(x0, y0), at(x1, y0), at(x0, y1), texture->getSize());
+            // Corners: top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
+            const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
+            const auto corners = LinearPath::Corners(x0, y0, x1, y1);
+            for (std::size_t k = 0; k < corners.size(); ++k)
+                mPicked.append(sf::Vertex(corners[k], colour, grid[onGrid[k]]));
+            c = end;
+        }
+    if (mPicked.getVertexCount() == 0)
+        return true;
+    states.transform = sf::Transform::Identity;
+    states.texture = texture;
+    states.shader = PlainTexture::ModulatedNormalized();
+    OpaqueDraw::Draw(target, mPicked, states);
+    return true;
 }
 
 void SparseSprite::Draw(sf::RenderTarget& target, const sf::Sprite& sprite, sf::RenderStates states)

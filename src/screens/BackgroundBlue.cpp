@@ -32,7 +32,10 @@ void BackgroundBlue::LoadContent()
     for (int i = 1; i <= 7; ++i)
     {
         const std::string name = "bg_me_l" + std::to_string(i) + ".png";
-        pictures.push_back(mAssetManager->LoadTexture(name, name, true, TextureStorage::FilledTiles));
+        // The hinged layers are turned: read along a slant across their tiles (see Draw).
+        const bool hinged = i == 3 || i == 4;
+        pictures.push_back(mAssetManager->LoadTexture(
+            name, name, true, hinged ? TextureStorage::FilledArea : TextureStorage::FilledTiles));
     }
     pictures.push_back(mAssetManager->LoadTexture("bg_me_fg1", "bg_me_fg1.png", false, TextureStorage::FilledTiles));
     pictures.push_back(mAssetManager->LoadTexture("bg_me_fg2", "bg_me_fg2.png", false, TextureStorage::FilledTiles));
@@ -197,10 +200,18 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         // rectangle: drawn in a batch of their own, they leave the layers under and over them
         // on it in the tiles they reach (see LinearPath::EndBatch).
         DrawLayer(target, 1);
-        LinearPath::EndBatch(target);
-        DrawLayer(target, 2);
-        DrawLayer(target, 3);
-        LinearPath::EndBatch(target);
+        bool batched = false;
+        for (size_t i : {size_t(2), size_t(3)})
+        {
+            if (mTiles[i].DrawTurnedInCells(target, *mLayers[i]))
+                continue;
+            if (!batched)
+                LinearPath::EndBatch(target);
+            batched = true;
+            DrawLayer(target, i);
+        }
+        if (batched)
+            LinearPath::EndBatch(target);
         DrawLayer(target, 4);
         DrawLayer(target, 7, sf::RenderStates(sf::BlendAdd));
         DrawLayer(target, 5);

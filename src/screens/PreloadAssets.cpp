@@ -144,14 +144,15 @@ const Load kStage2[] = {
 const Load kStage3[] = {
     {Kind::Texture, "bg_me_l1.png", "bg_me_l1.png", true, Sprite::None, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_l2.png", "bg_me_l2.png", true, Sprite::None, TextureStorage::FilledTiles},
-    {Kind::Texture, "bg_me_l3.png", "bg_me_l3.png", true, Sprite::None, TextureStorage::FilledTiles},
-    {Kind::Texture, "bg_me_l4.png", "bg_me_l4.png", true, Sprite::None, TextureStorage::FilledTiles},
+    {Kind::Texture, "bg_me_l3.png", "bg_me_l3.png", true, Sprite::None, TextureStorage::FilledArea},
+    {Kind::Texture, "bg_me_l4.png", "bg_me_l4.png", true, Sprite::None, TextureStorage::FilledArea},
     {Kind::Texture, "bg_me_l5.png", "bg_me_l5.png", true, Sprite::None, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_l6.png", "bg_me_l6.png", true, Sprite::None, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_l7.png", "bg_me_l7.png", true, Sprite::None, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_fg1", "bg_me_fg1.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
     {Kind::Texture, "bg_me_fg2", "bg_me_fg2.png", false, Sprite::TopLeft, TextureStorage::FilledTiles},
-    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft, TextureStorage::PremultipliedTiles},
+    {Kind::Texture, "tex_vignette", "vignette.png", false, Sprite::TopLeft,
+     TextureStorage::PremultipliedTiles},
     {Kind::Shader, "shader_lilyswing", "swinger.fx", false, Sprite::None},
 };
 
