@@ -6,7 +6,6 @@
 #include "Classes/AssetManager.h"
 #include "Effects/LinearPath.h"
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -74,27 +73,16 @@ bool TextureAsset::Upload(const sf::Image& picture)
     if (tiled && !mMask.Empty())
     {
         mLayout = TileLayout::FromMask(mMask);
-        TileLayout stored = mLayout;
-        if (mStorage == TextureStorage::FilledArea && !stored.rects.empty())
-        {
-            sf::IntRect area = stored.rects.front();
-            for (const sf::IntRect& r : stored.rects)
-            {
-                const int right = std::max(area.left + area.width, r.left + r.width);
-                const int bottom = std::max(area.top + area.height, r.top + r.height);
-                area.left = std::min(area.left, r.left);
-                area.top = std::min(area.top, r.top);
-                area.width = right - area.left;
-                area.height = bottom - area.top;
-            }
-            stored.rects = {area};
-        }
+        // The margin keeps the squares a turned picture is drawn in within the texture (they
+        // reach up to a square and a turned tile's corner past a tile: see DrawTurnedInCells).
+        const TileLayout stored = mStorage == TextureStorage::FilledArea ? mLayout.Enclosing(32) : mLayout;
         if (mAtlas.Pack(stored))
         {
             mPacked = true;
-            mShifts = stored.rects.size() == mLayout.rects.size()
-                          ? mAtlas.Shifts()
-                          : std::vector<sf::Vector2i>(mLayout.rects.size(), mAtlas.Shifts().front());
+            // Kept as one area, every rectangle of the picture moves by that area's shift.
+            mShifts = mStorage == TextureStorage::FilledArea && !mAtlas.Shifts().empty()
+                          ? std::vector<sf::Vector2i>(mLayout.rects.size(), mAtlas.Shifts().front())
+                          : mAtlas.Shifts();
             return LinearPath::Load(*mAsset, mAtlas.Compose(picture, stored, mPremultiplied));
         }
     }

@@ -118,6 +118,30 @@ TileLayout TileLayout::FromKept(sf::Vector2u size, unsigned int tile,
     return layout;
 }
 
+TileLayout TileLayout::Enclosing(unsigned int margin) const
+{
+    TileLayout enclosing = *this;
+    if (rects.empty())
+        return enclosing;
+    int left = rects.front().left, top = rects.front().top;
+    int right = left + rects.front().width, bottom = top + rects.front().height;
+    for (const sf::IntRect& r : rects)
+    {
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.left + r.width);
+        bottom = std::max(bottom, r.top + r.height);
+    }
+    const int wide = static_cast<int>(margin);
+    left = std::max(0, left - wide);
+    top = std::max(0, top - wide);
+    right = std::min(static_cast<int>(size.x), right + wide);
+    bottom = std::min(static_cast<int>(size.y), bottom + wide);
+    enclosing.rects = {sf::IntRect(left, top, right - left, bottom - top)};
+    std::fill(enclosing.rectOfTile.begin(), enclosing.rectOfTile.end(), 0);
+    return enclosing;
+}
+
 void SparseSprite::Build(const AlphaMask& mask, unsigned int tile, unsigned int marginX, unsigned int marginY)
 {
     // Without tiles to cut (tile size 0) nothing is built and the sprite is drawn whole; an
@@ -506,8 +530,9 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
                t.x <= size.x && t.y <= size.y;
     };
     mPicked.clear();
-    const float areaRight = static_cast<float>(area.left + area.width);
-    const float areaBottom = static_cast<float>(area.top + area.height);
+    // Whole squares, cut only at the target's edges (a corner past them would take the draw
+    // off the fast path), not at the scissor's: the scissor cuts pixels, not the squares' reads,
+    // so a band of a cache gets exactly the pixels a draw of the whole target gives.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols;)
         {
@@ -521,10 +546,10 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
             while (end < cols && mCells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
                                         static_cast<std::size_t>(end)])
                 ++end;
-            const float x0 = std::max(static_cast<float>(area.left), static_cast<float>((col0 + c) * step));
-            const float x1 = std::min(areaRight, static_cast<float>((col0 + end) * step));
-            const float y0 = std::max(static_cast<float>(area.top), static_cast<float>((row0 + r) * step));
-            const float y1 = std::min(areaBottom, static_cast<float>((row0 + r + 1) * step));
+            const float x0 = static_cast<float>((col0 + c) * step);
+            const float x1 = std::min(targetSize.x, static_cast<float>((col0 + end) * step));
+            const float y0 = static_cast<float>((row0 + r) * step);
+            const float y1 = std::min(targetSize.y, static_cast<float>((row0 + r + 1) * step));
             if (!inside(x0, y0) || !inside(x1, y0) || !inside(x0, y1) || !inside(x1, y1))
                 return false;
             const auto grid = LinearPath::OnTexelGrid(at(x0, y0), at(x1, y0), at(x0, y1), texture->getSize());

@@ -28,6 +28,11 @@ struct TileLayout
     // The tiles of a picture of `size` that `kept` keeps (given each tile's rectangle).
     static TileLayout FromKept(sf::Vector2u size, unsigned int tile,
                                const std::function<bool(const sf::IntRect&)>& kept);
+    // The same picture as one rectangle around all of this layout's rectangles, `margin` texels
+    // wider on every side within the picture (none when it has none), for a texture that keeps
+    // the filled area whole (TextureStorage::FilledArea). Outside the kept tiles the picture is
+    // clear, so the margin holds clear texels for reads that reach past the tiles.
+    TileLayout Enclosing(unsigned int margin = 0) const;
 };
 
 // Draws a large, mostly transparent picture (a HUD layer, a glow, the vignette) as only the
@@ -77,7 +82,7 @@ public:
     // pixels, or a square that would read past the picture's edges (clamped there, the
     // picture's edge texels would be drawn beyond it).
     bool DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite& sprite,
-                           sf::RenderStates states = sf::RenderStates(), unsigned int cell = 32);
+                           sf::RenderStates states = sf::RenderStates(), unsigned int cell = 16);
     bool IsBuilt() const { return mBuilt; }
     // Share of the picture's area that is drawn, 0..1.
     float Coverage() const { return mCoverage; }

@@ -2,12 +2,15 @@
 // gives, at any position, scale, turn, colour and blend mode. Needs a display (render texture).
 #include "Effects/SparseSprite.h"
 #include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
 #include "Effects/TileAtlas.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -491,4 +494,134 @@ TEST(SparseSprite, ACoveringPictureDrawnAsTheTargetsRectangleGivesThePixelsItsTi
         LinearPath::Enable(false);
     }
     EXPECT_EQ(compared, 5);
+}
+
+TEST(SparseSprite, ATurnedPictureDrawnAsSquaresOfTheTargetGivesThePixelsOfTheWholeSprite)
+{
+    // Soft, patterned blobs well inside the picture (a misplaced read or a square left out
+    // shows), turned and placed between pixels.
+    sf::Image picture;
+    picture.create(240, 200, sf::Color(0, 0, 0, 0));
+    for (unsigned y = 0; y < 200; ++y)
+        for (unsigned x = 0; x < 240; ++x)
+        {
+            const float a = std::hypot(static_cast<float>(x) - 90.f, static_cast<float>(y) - 80.f);
+            const bool bar = x >= 130 && x < 190 && y >= 120 && y < 150;
+            if (a < 40.f || bar)
+                picture.setPixel(x, y,
+                                 sf::Color(static_cast<sf::Uint8>(x * 5), static_cast<sf::Uint8>(y * 3),
+                                           static_cast<sf::Uint8>((x ^ y) * 7),
+                                           static_cast<sf::Uint8>(bar ? 255 : 255.f - a * 5.f)));
+        }
+    // Kept as the area around its tiles (TextureStorage::FilledArea), and kept whole.
+    const TileLayout layout = TileLayout::FromMask(AlphaMask(picture));
+    const TileLayout area = layout.Enclosing(32);
+    ASSERT_EQ(area.rects.size(), 1u);
+    TileAtlas atlas;
+    ASSERT_TRUE(atlas.Pack(area));
+    // Stored for the fast path (which the squares need); the expected frames come from SFML's
+    // own drawing of the whole sprite.
+    LinearPath::Enable(true);
+    sf::Texture whole, packed;
+    ASSERT_TRUE(LinearPath::Load(whole, picture));
+    ASSERT_TRUE(LinearPath::Load(packed, atlas.Compose(picture, area)));
+    whole.setSmooth(true);
+    packed.setSmooth(true);
+    SparseSprite inWhole, inArea;
+    inWhole.Build(layout);
+    inArea.Build(layout, std::vector<sf::Vector2i>(layout.rects.size(), atlas.Shifts().front()));
+
+    const auto frame = [](const std::function<void(sf::RenderTarget&)>& draw, bool fast)
+    {
+        sf::RenderTexture target;
+        EXPECT_TRUE(target.create(320, 260));
+        if (fast)
+            LinearPath::Prepare(target);
+        target.clear(sf::Color(30, 60, 90));
+        draw(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    for (const float rotation : {0.6f, 2.f, -1.7f, 9.f, -33.f})
+    {
+        sf::Sprite sprite(whole);
+        sprite.setOrigin(120.f, 100.f);
+        sprite.setPosition(160.4f, 129.7f);
+        sprite.setRotation(rotation);
+        LinearPath::Enable(false);
+        const sf::Image expected = frame([&](sf::RenderTarget& t) { t.draw(sprite); }, false);
+        LinearPath::Enable(true);
+        test::PlainTextureOn plain;
+        for (SparseSprite* tiles : {&inWhole, &inArea})
+        {
+            const char* kept = tiles == &inWhole ? "whole" : "area";
+            sf::Sprite drawn = sprite;
+            drawn.setTexture(tiles == &inWhole ? whole : packed);
+            drawn.setTextureRect(sf::IntRect(0, 0, 240, 200));
+            bool done = false;
+            const sf::Image cells =
+                frame([&](sf::RenderTarget& t) { done = tiles->DrawTurnedInCells(t, drawn); }, true);
+            ASSERT_TRUE(done) << kept << ", rotation " << rotation;
+            // Within the fast path's rounding of its reads and blends.
+            EXPECT_LE(test::LargestDifference(cells, expected), 4) << kept << ", rotation " << rotation;
+            // Through a band of rows (a cache's scissor box): that band alone.
+            const sf::Image band = frame(
+                [&](sf::RenderTarget& t)
+                {
+                    ASSERT_TRUE(OpaqueDraw::SetScissor(t, 0, 260 - 140, 320, 50));
+                    tiles->DrawTurnedInCells(t, drawn);
+                    OpaqueDraw::ClearScissor(t);
+                },
+                true);
+            for (unsigned y = 0; y < 260; y += 3)
+                for (unsigned x = 0; x < 320; ++x)
+                {
+                    const bool inBand = y >= 90 && y < 140;
+                    const sf::Color got = band.getPixel(x, y),
+                                    want = inBand ? cells.getPixel(x, y) : sf::Color(30, 60, 90);
+                    ASSERT_EQ(got, want) << kept << ", rotation " << rotation << " at " << x << ", " << y;
+                }
+        }
+    }
+    // Upright, the tiles are rectangles already: nothing drawn, left to Draw.
+    sf::Sprite upright(whole);
+    upright.setPosition(40.f, 30.f);
+    test::PlainTextureOn plain;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(320, 260));
+    EXPECT_FALSE(inWhole.DrawTurnedInCells(target, upright));
+    LinearPath::Enable(false);
+}
+
+TEST(SparseSprite, ATurnedPictureIsNotDrawnAsSquaresWhereTheyWouldReadPastItsEdges)
+{
+    // A bar along the picture's left edge: the squares around it reach past the edge, where a
+    // clamped read would draw the edge texels again. Nothing is drawn, and the caller falls
+    // back to the turned tiles.
+    sf::Image picture;
+    picture.create(96, 96, sf::Color(0, 0, 0, 0));
+    for (unsigned y = 20; y < 70; ++y)
+        for (unsigned x = 0; x < 6; ++x)
+            picture.setPixel(x, y, sf::Color(250, 200, 40, 255));
+    LinearPath::Enable(true);
+    test::PlainTextureOn plain;
+    sf::Texture texture;
+    ASSERT_TRUE(LinearPath::Load(texture, picture));
+    SparseSprite tiles;
+    tiles.Build(TileLayout::FromMask(AlphaMask(picture)));
+    sf::Sprite sprite(texture);
+    sprite.setOrigin(48.f, 48.f);
+    sprite.setPosition(100.f, 100.f);
+    sprite.setRotation(3.f);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(200, 200));
+    LinearPath::Prepare(target);
+    target.clear(sf::Color(30, 60, 90));
+    EXPECT_FALSE(tiles.DrawTurnedInCells(target, sprite));
+    target.display();
+    const sf::Image after = target.getTexture().copyToImage();
+    for (unsigned y = 0; y < 200; y += 2)
+        for (unsigned x = 0; x < 200; x += 2)
+            ASSERT_EQ(after.getPixel(x, y), sf::Color(30, 60, 90)) << x << ", " << y;
+    LinearPath::Enable(false);
 }
