@@ -68,19 +68,19 @@ public:
                    const std::function<bool(const sf::IntRect&)>& wanted,
                    sf::RenderStates states = sf::RenderStates());
     // Draws a turned picture whose texture holds it whole around its tiles (built without
-    // shifts, or with one shift for all) as upright
-    // rectangles of the target instead of its turned tiles: the squares of `cell` pixels of the
-    // target (counted from its top-left corner) that a kept tile reaches once turned, within
-    // what the target lets through (its scissor box), joined along rows, each reading the
-    // picture along the slant (LinearPath::OnTexelGrid). The pixels Draw gives: every pixel
-    // centre a kept tile covers reads what it reads there, and the rest of a square reads
-    // texels a kept tile's margin keeps clear, which blend to nothing. Under a software renderer
-    // the squares keep the frame's tiles on the fast path, where turned tiles send them, every
-    // draw in them, the usual way. False, drawing nothing, when it cannot: no fast path, not
-    // turned, a shader in `states`, a picture stored as tiles apart (TextureStorage's
-    // FilledTiles; FilledArea keeps them together), a target whose view does not show its own
-    // pixels, or a square that would read past the picture's edges (clamped there, the
-    // picture's edge texels would be drawn beyond it).
+    // shifts, or with one shift for all) as upright rectangles of the target instead of its
+    // turned tiles: the squares of `cell` pixels of the target (counted from its top-left
+    // corner) that a kept tile reaches once turned, within what the target lets through (its
+    // scissor box), joined along rows, each reading the picture along the slant
+    // (LinearPath::OnTexelGrid). The pixels Draw gives: every pixel centre a kept tile covers
+    // reads what it reads there, and the rest of a square reads texels a kept tile's margin
+    // keeps clear, which blend to nothing. Under a software renderer the squares keep the
+    // frame's tiles on the fast path, where turned tiles send them, every draw in them, the
+    // usual way. False, drawing nothing, when it cannot: no fast path, not turned, a shader in
+    // `states`, a picture stored as tiles apart (TextureStorage's FilledTiles; FilledArea keeps
+    // them together), a target whose view does not show its own pixels, or a square that would
+    // read past the picture's edges (clamped there, the picture's edge texels would be drawn
+    // beyond it) or its texture's (the renderer's fast path reads within a texture only).
     bool DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite& sprite,
                            sf::RenderStates states = sf::RenderStates(), unsigned int cell = 16);
     bool IsBuilt() const { return mBuilt; }

@@ -197,8 +197,10 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         else
             DrawLayer(target, 0);
         // The two hinged layers are turned, and no renderer's fast path takes a turned
-        // rectangle: drawn in a batch of their own, they leave the layers under and over them
-        // on it in the tiles they reach (see LinearPath::EndBatch).
+        // rectangle. Under a software renderer they are drawn as upright squares of the frame
+        // reading them along the slant (SparseSprite::DrawTurnedInCells), which it takes; where
+        // that cannot be, as turned tiles in a batch of their own, which leaves the layers under
+        // and over them on it in the tiles they reach (see LinearPath::EndBatch).
         DrawLayer(target, 1);
         bool batched = false;
         for (size_t i : {size_t(2), size_t(3)})
