@@ -490,11 +490,7 @@ void GlowGroup::DrawFromMasks(sf::RenderTarget& target, const std::array<Glow, k
 bool GlowGroup::DrawComposed(sf::RenderTarget& target, const std::array<Glow, kGlows>& glows,
                              const std::array<sf::Vector2f, kGlows>& corners)
 {
-    const sf::Vector2u targetSize = target.getSize();
-    const sf::View& view = target.getView();
-    const sf::Vector2f pixels(targetSize);
-    if (view.getRotation() != 0.f || view.getSize() != pixels || view.getCenter() != pixels / 2.f ||
-        view.getViewport() != sf::FloatRect(0.f, 0.f, 1.f, 1.f))
+    if (!OpaqueDraw::ShowsOwnPixels(target))
         return false;
 
     // What is drawn: the target, within its scissor box.

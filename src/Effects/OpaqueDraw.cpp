@@ -131,6 +131,14 @@ sf::IntRect OpaqueDraw::DrawnArea(const sf::RenderTarget& target)
     return drawn;
 }
 
+bool OpaqueDraw::ShowsOwnPixels(const sf::RenderTarget& target)
+{
+    const sf::View& view = target.getView();
+    const sf::Vector2f pixels(target.getSize());
+    return view.getRotation() == 0.f && view.getSize() == pixels && view.getCenter() == pixels / 2.f &&
+           view.getViewport() == sf::FloatRect(0.f, 0.f, 1.f, 1.f);
+}
+
 bool OpaqueDraw::TurnsBlendingOff()
 {
     return gEnabled && CanSwitch();

@@ -33,6 +33,9 @@ public:
     // The part of `target` a draw reaches, in its pixels with rows counted from the top: the
     // whole target, or what of it the scissor box lets through (empty when nothing).
     static sf::IntRect DrawnArea(const sf::RenderTarget& target);
+    // The target's view shows its own pixels one for one (its default view): drawing code that
+    // works out pixels itself may then take positions for pixels.
+    static bool ShowsOwnPixels(const sf::RenderTarget& target);
 
     // Whether unblended draws are really drawn without blending (the entry points were found);
     // for the tests, which compare both ways.

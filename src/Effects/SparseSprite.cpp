@@ -20,6 +20,21 @@ bool Upright(const sf::Transform& transform)
     const float* m = transform.getMatrix();
     return m[1] == 0.f && m[4] == 0.f;
 }
+
+// Appends the target's rectangle from (x0, y0) to (x1, y1) as two triangles (see
+// LinearPath::Corners) reading the texels `at` maps its corners to, on the grid that keeps a
+// read along a slant a rectangle for the renderer (LinearPath::OnTexelGrid).
+template <typename At>
+void AppendSlanted(sf::VertexArray& into, float x0, float y0, float x1, float y1, const sf::Color& colour,
+                   const At& at, const sf::Vector2u& textureSize)
+{
+    const auto grid = LinearPath::OnTexelGrid(at(x0, y0), at(x1, y0), at(x0, y1), textureSize);
+    // Corners: top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
+    const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
+    const auto corners = LinearPath::Corners(x0, y0, x1, y1);
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        into.append(sf::Vertex(corners[k], colour, grid[onGrid[k]]));
+}
 } // namespace
 
 void SparseSprite::Build(const sf::Texture& texture, unsigned int tile, unsigned int marginX,
@@ -315,12 +330,8 @@ void SparseSprite::DrawCovering(sf::RenderTarget& target, const sf::Sprite& spri
         // Turned, it reads its texture along a slant: with coordinates on the grid the renderer
         // still takes the two triangles for a rectangle (see LinearPath::OnTexelGrid).
         const auto at = [&](float x, float y) { return origin + local.transformPoint(x, y); };
-        const auto grid = LinearPath::OnTexelGrid(at(0.f, 0.f), at(size.x, 0.f), at(0.f, size.y),
-                                                  states.texture->getSize());
-        // Corners: top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
-        const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
-        for (size_t i = 0; i < corners.size(); ++i)
-            quad[i].texCoords = grid[onGrid[i]];
+        quad.clear();
+        AppendSlanted(quad, 0.f, 0.f, size.x, size.y, sprite.getColor(), at, states.texture->getSize());
         states.shader = PlainTexture::ModulatedNormalized();
         OpaqueDraw::Draw(target, quad, states);
         return;
@@ -483,11 +494,9 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
     states.transform *= sprite.getTransform();
     if (Upright(states.transform))
         return false;
-    const sf::Vector2f targetSize(target.getSize());
-    const sf::View& view = target.getView();
-    if (view.getRotation() != 0.f || view.getSize() != targetSize || view.getCenter() != targetSize / 2.f ||
-        view.getViewport() != sf::FloatRect(0.f, 0.f, 1.f, 1.f))
+    if (!OpaqueDraw::ShowsOwnPixels(target))
         return false;
+    const sf::Vector2f targetSize(target.getSize());
     const sf::IntRect area = OpaqueDraw::DrawnArea(target);
     if (area.width <= 0 || area.height <= 0)
         return true;
@@ -496,6 +505,9 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
     const int cols = (area.left + area.width - 1) / step - col0 + 1;
     const int rows = (area.top + area.height - 1) / step - row0 + 1;
     mCells.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), false);
+    const auto cellAt = [&](int row, int col) {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+    };
     // Each kept tile marks the squares its turned corners' bounding box reaches: every pixel
     // centre inside the turned tile lies in one of them.
     for (std::size_t i = 0; i + 6 <= mVertices.getVertexCount(); i += 6)
@@ -510,8 +522,7 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
             std::min(area.top + area.height - 1, static_cast<int>(std::floor(box.top + box.height)));
         for (int r = top / step; r <= bottom / step && right >= left; ++r)
             for (int c = left / step; c <= right / step; ++c)
-                mCells[static_cast<std::size_t>(r - row0) * static_cast<std::size_t>(cols) +
-                       static_cast<std::size_t>(c - col0)] = true;
+                mCells[cellAt(r - row0, c - col0)] = true;
     }
     const sf::Color colour = mPremultiplied ? Premultiplied(sprite.getColor()) : sprite.getColor();
     if (mPremultiplied)
@@ -536,15 +547,13 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols;)
         {
-            if (!mCells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
-                        static_cast<std::size_t>(c)])
+            if (!mCells[cellAt(r, c)])
             {
                 ++c;
                 continue;
             }
             int end = c + 1;
-            while (end < cols && mCells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
-                                        static_cast<std::size_t>(end)])
+            while (end < cols && mCells[cellAt(r, end)])
                 ++end;
             const float x0 = static_cast<float>((col0 + c) * step);
             const float x1 = std::min(targetSize.x, static_cast<float>((col0 + end) * step));
@@ -552,12 +561,7 @@ bool SparseSprite::DrawTurnedInCells(sf::RenderTarget& target, const sf::Sprite&
             const float y1 = std::min(targetSize.y, static_cast<float>((row0 + r + 1) * step));
             if (!inside(x0, y0) || !inside(x1, y0) || !inside(x0, y1) || !inside(x1, y1))
                 return false;
-            const auto grid = LinearPath::OnTexelGrid(at(x0, y0), at(x1, y0), at(x0, y1), texture->getSize());
-            // Corners: top-left, top-right, bottom-right, top-left, bottom-right, bottom-left.
-            const std::size_t onGrid[6] = {0, 1, 3, 0, 3, 2};
-            const auto corners = LinearPath::Corners(x0, y0, x1, y1);
-            for (std::size_t k = 0; k < corners.size(); ++k)
-                mPicked.append(sf::Vertex(corners[k], colour, grid[onGrid[k]]));
+            AppendSlanted(mPicked, x0, y0, x1, y1, colour, at, texture->getSize());
             c = end;
         }
     if (mPicked.getVertexCount() == 0)
