@@ -88,7 +88,20 @@ void GameMain::QueueBlock(const Block& block, const sf::Vector2f& position, floa
                                                               static_cast<int>(texture.getSize().y)));
         mBlockSprite.setOrigin(a.mOrigin);
     }
-    mBlockSprite.setPosition(position);
+    // Under a software renderer a block at its own size stands on whole pixels, as the HUD
+    // layers do. The well shakes after every landing, and for as long as it shakes a block
+    // between pixels has every texel filtered from four, where on whole pixels its texels are
+    // copied: in a busy well that is most of the blocks' cost (about a millisecond a frame). A
+    // resting block sits on whole pixels anyway; a shaken one stands at most half a pixel from
+    // where the shake would put it, on the well's frame, which stands on whole pixels too.
+    // Falling, squashed and swapping blocks are scaled and keep their smooth motion.
+    if (mCore->mSoftwareRenderer && mBlockSprite.getScale() == sf::Vector2f(1.f, 1.f))
+    {
+        const sf::Vector2f origin = mBlockSprite.getOrigin();
+        mBlockSprite.setPosition(SparseSprite::OnWholePixels(position - origin) + origin);
+    }
+    else
+        mBlockSprite.setPosition(position);
     mBlockBatch.Add(mBlockSprite, sf::BlendAlpha, intensity);
 }
 
