@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TILVAN_WIDE_LOOPS 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +27,79 @@ inline void Over(const std::uint8_t* over, std::uint8_t* below)
     for (int k = 0; k < 4; ++k)
         below[k] = static_cast<std::uint8_t>(std::min(255u, over[k] + Div255(below[k] * keep)));
 }
+
+#if defined(TILVAN_WIDE_LOOPS)
+// The overlay's loop eight texels at a time, for processors with AVX2 (chosen as the game runs:
+// the game itself is built for any x86-64). The rows are laid over on the main thread while the
+// renderer's threads draw, and this loop is the largest share of that work.
+bool gWideLoops = true;
+
+bool WideLoops()
+{
+    static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+    return available && gWideLoops;
+}
+
+__attribute__((target("avx2"))) inline __m256i MulDiv255(__m256i a, __m256i b)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Two texels in each 128-bit half, as the narrow loop has them: the overlay's texels `o` (blue
+// first already when `bgra`) over the row's `d`.
+__attribute__((target("avx2"))) inline __m256i OverWide(__m256i o, __m256i d, bool bgra)
+{
+    if (bgra)
+        o = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(o, _MM_SHUFFLE(3, 0, 1, 2)),
+                                   _MM_SHUFFLE(3, 0, 1, 2));
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(o, 0xff), 0xff);
+    return _mm256_add_epi16(o, MulDiv255(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+// Lays `count` texels of a tile's row (`bytes` 2: blue and alpha only) over `row`, eight at a
+// time; returns how many it laid (the rest are left to the narrow loop). Each 128-bit half
+// holds four texels, unpacked and packed again within the half, so the order is kept.
+__attribute__((target("avx2"))) unsigned int LayOverWide(const std::uint8_t* o, unsigned int bytes,
+                                                         std::uint8_t* row, unsigned int count, bool bgra)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    unsigned int x = 0;
+    for (; x + 8 <= count; x += 8)
+    {
+        __m256i lo, hi;
+        if (bytes == 2)
+        {
+            const __m256i ba =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + x * 2)));
+            lo = _mm256_unpacklo_epi32(zero, ba);
+            hi = _mm256_unpackhi_epi32(zero, ba);
+        }
+        else
+        {
+            const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + x * 4));
+            lo = _mm256_unpacklo_epi8(ov, zero);
+            hi = _mm256_unpackhi_epi8(ov, zero);
+        }
+        std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_packus_epi16(OverWide(lo, _mm256_unpacklo_epi8(dv, zero), bgra),
+                                                OverWide(hi, _mm256_unpackhi_epi8(dv, zero), bgra)));
+    }
+    return x;
+}
+#endif
 } // namespace
+
+void OverlayTiles::UseWideLoops(bool use)
+{
+#if defined(TILVAN_WIDE_LOOPS)
+    gWideLoops = use;
+#else
+    (void)use;
+#endif
+}
 
 void OverlayTiles::Reset(sf::Vector2u size)
 {
@@ -141,6 +217,9 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
         return _mm_add_epi16(o, MulDiv255(d, _mm_sub_epi16(full, SpreadAlpha(o))));
     };
 #endif
+#if defined(TILVAN_WIDE_LOOPS)
+    const bool wide = WideLoops();
+#endif
     for (unsigned int y = top; y < bottom; ++y)
     {
         std::uint8_t* row = rows + (bottomUp ? bottom - 1 - y : y - top) * stride;
@@ -156,6 +235,10 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
             const std::uint8_t* o = tile + (y % kTile) * kTile * bytes;
             const unsigned int x0 = tx * kTile, x1 = std::min(x0 + kTile, mSize.x);
             unsigned int x = x0;
+#if defined(TILVAN_WIDE_LOOPS)
+            if (wide)
+                x += LayOverWide(o, bytes, row + static_cast<std::size_t>(x0) * 4, x1 - x0, bgra);
+#endif
 #if defined(__SSE2__)
             for (; x + 4 <= x1; x += 4)
             {

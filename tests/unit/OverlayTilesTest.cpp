@@ -153,11 +153,19 @@ TEST(OverlayTiles, LaidOverRowsIsWhatDrawingEachLayerInTurnGives)
                         t[2] = bgra ? c.r : c.b;
                         t[3] = c.a;
                     }
-                std::vector<sf::Uint8> fromFull = rows;
+                std::vector<sf::Uint8> fromFull = rows, narrow = rows, narrowFromFull = rows;
                 compacted.LayOverRows(0, kH, bottomUp, bgra, rows.data());
                 full.LayOverRows(0, kH, bottomUp, bgra, fromFull.data());
                 // Keeping a tile as blue and alpha changes nothing.
                 EXPECT_EQ(rows, fromFull);
+                // Nor does the loop taking eight texels at a time where the processor can (the
+                // rows are 150 wide: tiles of 32 and one of 22, so every loop's tail is met).
+                OverlayTiles::UseWideLoops(false);
+                compacted.LayOverRows(0, kH, bottomUp, bgra, narrow.data());
+                full.LayOverRows(0, kH, bottomUp, bgra, narrowFromFull.data());
+                OverlayTiles::UseWideLoops(true);
+                EXPECT_EQ(rows, narrow);
+                EXPECT_EQ(fromFull, narrowFromFull);
 
                 sf::Image laid;
                 laid.create(kW, kH);
