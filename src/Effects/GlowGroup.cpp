@@ -4,6 +4,7 @@
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/WideLoops.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,10 +173,34 @@ bool SingleColour(const sf::Image& picture, sf::Color& colour)
 // One glow's light along a row: each sum gains the strength times the glow's colour in levels
 // (times its alpha), scaled so that a sum is in levels. Four pixels at a time where SSE2 is
 // there (every x86-64 processor has it).
+#if defined(TILVAN_WIDE_LOOPS)
+// The same, eight strengths at a time (the same sums: a product and a sum each, no fused
+// multiply-add); returns how many it added.
+TILVAN_WIDE int AddStrengthsWide(float* red, float* green, float* blue, const std::uint8_t* strengths,
+                                 int count, float r, float g, float b)
+{
+    const __m256 wr = _mm256_set1_ps(r), wg = _mm256_set1_ps(g), wb = _mm256_set1_ps(b);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 m = _mm256_cvtepi32_ps(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(strengths + i))));
+        _mm256_storeu_ps(red + i, _mm256_add_ps(_mm256_loadu_ps(red + i), _mm256_mul_ps(m, wr)));
+        _mm256_storeu_ps(green + i, _mm256_add_ps(_mm256_loadu_ps(green + i), _mm256_mul_ps(m, wg)));
+        _mm256_storeu_ps(blue + i, _mm256_add_ps(_mm256_loadu_ps(blue + i), _mm256_mul_ps(m, wb)));
+    }
+    return i;
+}
+#endif
+
 void AddStrengths(float* red, float* green, float* blue, const std::uint8_t* strengths, int count, float r,
                   float g, float b)
 {
     int i = 0;
+#if defined(TILVAN_WIDE_LOOPS)
+    if (WideLoops::Enabled())
+        i = AddStrengthsWide(red, green, blue, strengths, count, r, g, b);
+#endif
 #if defined(__SSE2__)
     const __m128 wr = _mm_set1_ps(r), wg = _mm_set1_ps(g), wb = _mm_set1_ps(b);
     const __m128i zero = _mm_setzero_si128();

@@ -3,6 +3,7 @@
 #include "Effects/GlCalls.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
+#include "Effects/WideLoops.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,6 +119,24 @@ bool LinearPath::WriteRows(const sf::Texture& texture, unsigned int top, unsigne
     return true;
 }
 
+#if defined(TILVAN_WIDE_LOOPS)
+namespace
+{
+// Eight texels at a time with red and blue traded; returns how many it copied.
+TILVAN_WIDE std::size_t CopySwappedWide(std::uint8_t* to, const std::uint8_t* from, std::size_t count)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
+                                           6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to + i * 4),
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4)), order));
+    return i;
+}
+} // namespace
+#endif
+
 void LinearPath::CopyTexels(void* out, const void* rgba, std::size_t count, bool bgra)
 {
     if (!bgra)
@@ -128,6 +147,10 @@ void LinearPath::CopyTexels(void* out, const void* rgba, std::size_t count, bool
     auto* to = static_cast<std::uint8_t*>(out);
     const auto* from = static_cast<const std::uint8_t*>(rgba);
     std::size_t i = 0;
+#if defined(TILVAN_WIDE_LOOPS)
+    if (WideLoops::Enabled())
+        i = CopySwappedWide(to, from, count);
+#endif
 #if defined(__SSE2__)
     // Green and alpha stay; red and blue trade places.
     const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);

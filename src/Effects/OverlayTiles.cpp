@@ -2,13 +2,10 @@
 
 #include "Effects/PixelMath.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/WideLoops.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define TILVAN_WIDE_LOOPS 1
 #endif
 
 #include <algorithm>
@@ -29,39 +26,21 @@ inline void Over(const std::uint8_t* over, std::uint8_t* below)
 }
 
 #if defined(TILVAN_WIDE_LOOPS)
-// The overlay's loop eight texels at a time, for processors with AVX2 (chosen as the game runs:
-// the game itself is built for any x86-64). The rows are laid over on the main thread while the
-// renderer's threads draw, and this loop is the largest share of that work.
-bool gWideLoops = true;
-
-bool WideLoops()
-{
-    static const bool available = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-    return available && gWideLoops;
-}
-
-__attribute__((target("avx2"))) inline __m256i MulDiv255(__m256i a, __m256i b)
-{
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
 // Two texels in each 128-bit half, as the narrow loop has them: the overlay's texels `o` (blue
 // first already when `bgra`) over the row's `d`.
-__attribute__((target("avx2"))) inline __m256i OverWide(__m256i o, __m256i d, bool bgra)
+TILVAN_WIDE inline __m256i OverWide(__m256i o, __m256i d, bool bgra)
 {
     if (bgra)
-        o = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(o, _MM_SHUFFLE(3, 0, 1, 2)),
-                                   _MM_SHUFFLE(3, 0, 1, 2));
-    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(o, 0xff), 0xff);
-    return _mm256_add_epi16(o, MulDiv255(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+        o = WideLoops::SwapRedBlue(o);
+    return _mm256_add_epi16(
+        o, WideLoops::MulDiv255(d, _mm256_sub_epi16(_mm256_set1_epi16(255), WideLoops::SpreadAlpha(o))));
 }
 
 // Lays `count` texels of a tile's row (`bytes` 2: blue and alpha only) over `row`, eight at a
 // time; returns how many it laid (the rest are left to the narrow loop). Each 128-bit half
 // holds four texels, unpacked and packed again within the half, so the order is kept.
-__attribute__((target("avx2"))) unsigned int LayOverWide(const std::uint8_t* o, unsigned int bytes,
-                                                         std::uint8_t* row, unsigned int count, bool bgra)
+TILVAN_WIDE unsigned int LayOverWide(const std::uint8_t* o, unsigned int bytes, std::uint8_t* row,
+                                     unsigned int count, bool bgra)
 {
     const __m256i zero = _mm256_setzero_si256();
     unsigned int x = 0;
@@ -91,15 +70,6 @@ __attribute__((target("avx2"))) unsigned int LayOverWide(const std::uint8_t* o, 
 }
 #endif
 } // namespace
-
-void OverlayTiles::UseWideLoops(bool use)
-{
-#if defined(TILVAN_WIDE_LOOPS)
-    gWideLoops = use;
-#else
-    (void)use;
-#endif
-}
 
 void OverlayTiles::Reset(sf::Vector2u size)
 {
@@ -218,7 +188,7 @@ void OverlayTiles::LayOverRows(unsigned int top, unsigned int bottom, bool botto
     };
 #endif
 #if defined(TILVAN_WIDE_LOOPS)
-    const bool wide = WideLoops();
+    const bool wide = WideLoops::Enabled();
 #endif
     for (unsigned int y = top; y < bottom; ++y)
     {

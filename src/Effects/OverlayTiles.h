@@ -42,10 +42,8 @@ public:
     // as a premultiplied picture goes over another: its colour added, what lies below kept by
     // one minus its alpha. Rounded once, where drawing each picture over the rows in turn rounds
     // at each: within a level or two of that.
-    void LayOverRows(unsigned int top, unsigned int bottom, bool bottomUp, bool bgra, std::uint8_t* rows) const;
-    // Whether LayOverRows may take its eight-at-a-time loop where the processor has AVX2 (it
-    // does by default; tests compare it with the four-at-a-time loop). The same texels either way.
-    static void UseWideLoops(bool use);
+    void LayOverRows(unsigned int top, unsigned int bottom, bool bottomUp, bool bgra,
+                     std::uint8_t* rows) const;
 
 private:
     static constexpr std::size_t kTileTexels = kTile * kTile;

@@ -2,6 +2,7 @@
 
 #include "Effects/PixelMath.h"
 #include "Effects/SwayingSprite.h"
+#include "Effects/WideLoops.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +31,45 @@ inline void BlendTexel(const std::uint8_t* a, const std::uint8_t* b, unsigned in
     out[third] = static_cast<std::uint8_t>(Div255(c[2] * c[3]));
     out[3] = static_cast<std::uint8_t>(c[3]);
 }
+
+#if defined(TILVAN_WIDE_LOOPS)
+// Two pixels in each 128-bit half, as the narrow loop has them: the texels `a` and the ones
+// after them `b`, weighed, their colour multiplied by their alpha.
+TILVAN_WIDE inline __m256i BlendWide(__m256i a, __m256i b, __m256i wa, __m256i wb, bool bgra)
+{
+    const __m256i c = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                         _mm256_set1_epi16(128)),
+        8);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    __m256i t = WideLoops::MulDiv255(c, WideLoops::SpreadAlpha(c));
+    t = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, t), _mm256_and_si256(alphaLanes, c));
+    return bgra ? WideLoops::SwapRedBlue(t) : t;
+}
+
+// Pixels from `x` on, eight at a time, while texels x + shift .. x + shift + 8 lie inside the
+// row; returns the first pixel left to the narrow loop. Each 128-bit half holds four pixels,
+// unpacked and packed again within the half, so the order is kept.
+TILVAN_WIDE int ComposeWide(const std::uint8_t* row, int shift, unsigned int w, bool bgra, std::uint8_t* dst,
+                            int x, int to, int width)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - w)),
+                  wb = _mm256_set1_epi16(static_cast<short>(w));
+    for (; x + 8 <= to && x + shift + 9 <= width; x += 8)
+    {
+        const std::uint8_t* a = row + static_cast<std::size_t>(x + shift) * 4;
+        const __m256i ta = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+        const __m256i tb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 4));
+        const __m256i lo =
+            BlendWide(_mm256_unpacklo_epi8(ta, zero), _mm256_unpacklo_epi8(tb, zero), wa, wb, bgra);
+        const __m256i hi =
+            BlendWide(_mm256_unpackhi_epi8(ta, zero), _mm256_unpackhi_epi8(tb, zero), wa, wb, bgra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x * 4), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
 } // namespace
 
 void SwayRows::Build(const sf::Image& picture)
@@ -109,6 +149,9 @@ void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bo
     bottom = std::min(bottom, mHeight);
     const std::size_t stride = static_cast<std::size_t>(mWidth) * 4;
     const int width = static_cast<int>(mWidth);
+#if defined(TILVAN_WIDE_LOOPS)
+    const bool wide = WideLoops::Enabled();
+#endif
     for (unsigned int y = top; y < bottom; ++y)
     {
         std::uint8_t* dst = out + (bottomUp ? bottom - 1 - y : y - top) * stride;
@@ -151,6 +194,10 @@ void SwayRows::Compose(float topShift, unsigned int top, unsigned int bottom, bo
         if (x + shift < 0)
             for (; x < to && x + shift < 0; ++x)
                 BlendTexel(texel(x + shift), texel(x + shift + 1), w, bgra, dst + x * 4);
+#if defined(TILVAN_WIDE_LOOPS)
+        if (wide)
+            x = ComposeWide(row, shift, w, bgra, dst, x, to, width);
+#endif
         for (; x + 4 <= to && x + shift + 5 <= width; x += 4)
         {
             const std::uint8_t* a = row + static_cast<std::size_t>(x + shift) * 4;

@@ -3,6 +3,7 @@
 // display (render texture, shaders).
 #include "Effects/GlowGroup.h"
 #include "Effects/OpaqueDraw.h"
+#include "Effects/WideLoops.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -221,6 +222,12 @@ TEST(GlowGroup, MasksAddTheLightThePicturesAdd)
         if (c.at == &apart)
             continue;
         const sf::Image expected = laid(*c.at, c.band);
+        // The light summed eight texels at a time where the processor can, or four: the same.
+        const sf::Image wide = added(*c.at, c.band, false, true);
+        WideLoops::Use(false);
+        const sf::Image narrow = added(*c.at, c.band, false, true);
+        WideLoops::Use(true);
+        EXPECT_EQ(test::DifferingPixels(wide, narrow), 0) << c.name;
         for (const bool bottomUp : {false, true})
             for (const bool bgra : {false, true})
                 EXPECT_EQ(test::DifferingPixels(expected, added(*c.at, c.band, bottomUp, bgra)), 0)

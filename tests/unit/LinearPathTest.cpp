@@ -5,6 +5,7 @@
 #include "Effects/LinearPath.h"
 #include "Effects/OpaqueDraw.h"
 #include "Effects/PlainTexture.h"
+#include "Effects/WideLoops.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -102,8 +103,13 @@ TEST(LinearPath, APictureStoredForTheFastPathReadsBackAsItWasGiven)
           {&plain, false, &other}})
     {
         ASSERT_GT(test::DifferingPixels(*given, target->copyToImage()), 0);
-        std::vector<std::uint8_t> rows(37 * 23 * 4);
+        std::vector<std::uint8_t> rows(37 * 23 * 4), narrow(rows.size());
         LinearPath::CopyTexels(rows.data(), given->getPixelsPtr(), 37 * 23, bgra);
+        // Eight texels at a time where the processor can, or four: the same texels.
+        WideLoops::Use(false);
+        LinearPath::CopyTexels(narrow.data(), given->getPixelsPtr(), 37 * 23, bgra);
+        WideLoops::Use(true);
+        EXPECT_EQ(rows, narrow);
         // It writes on the current context (SFML's texture calls leave none current).
         ASSERT_TRUE(context.setActive(true));
         ASSERT_TRUE(LinearPath::WriteRows(*target, 0, 37, 23, bgra, rows.data()));

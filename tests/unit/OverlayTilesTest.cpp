@@ -1,6 +1,7 @@
 #include "Effects/OverlayTiles.h"
 #include "Effects/BandCache.h"
 #include "Effects/SparseSprite.h"
+#include "Effects/WideLoops.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,10 +161,10 @@ TEST(OverlayTiles, LaidOverRowsIsWhatDrawingEachLayerInTurnGives)
                 EXPECT_EQ(rows, fromFull);
                 // Nor does the loop taking eight texels at a time where the processor can (the
                 // rows are 150 wide: tiles of 32 and one of 22, so every loop's tail is met).
-                OverlayTiles::UseWideLoops(false);
+                WideLoops::Use(false);
                 compacted.LayOverRows(0, kH, bottomUp, bgra, narrow.data());
                 full.LayOverRows(0, kH, bottomUp, bgra, narrowFromFull.data());
-                OverlayTiles::UseWideLoops(true);
+                WideLoops::Use(true);
                 EXPECT_EQ(rows, narrow);
                 EXPECT_EQ(fromFull, narrowFromFull);
 

@@ -5,6 +5,7 @@
 #include "Effects/SwayingSprite.h"
 #include "Effects/AlphaMask.h"
 #include "Effects/SwayRows.h"
+#include "Effects/WideLoops.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics.hpp>
@@ -158,8 +159,13 @@ TEST(SwayingSprite, RowsWorkedOutOnTheCpuAreWhatTheStripsLeaveOnATransparentText
         target.display();
         const sf::Image strips = target.getTexture().copyToImage();
 
-        std::vector<sf::Uint8> texels(w * h * 4);
+        std::vector<sf::Uint8> texels(w * h * 4), narrow(texels.size());
         rows.Compose(shift, 0, h, false, false, texels.data());
+        // Eight pixels at a time where the processor can, or four: the same texels.
+        WideLoops::Use(false);
+        rows.Compose(shift, 0, h, false, false, narrow.data());
+        WideLoops::Use(true);
+        EXPECT_EQ(texels, narrow);
         sf::Image composed;
         composed.create(w, h, texels.data());
         EXPECT_LE(PixelsBeyond(strips, composed, 2), 4);
