@@ -116,7 +116,13 @@ void GameMain::LoadContent()
         if (texture->mLoaded)
             texture->BuildTiles(mHudTiles[i]);
     }
-    mMascot = mAssetManager->LoadTexture("tex_mascot_male", "mascot_male.png", false)->GetSprite(true);
+    // The mascot, like the HUD layers, stands on whole pixels under a software renderer and is
+    // kept premultiplied there (see TextureStorage), drawn through its filled tiles.
+    TextureAsset* mascot = mAssetManager->LoadTexture("tex_mascot_male", "mascot_male.png", false,
+                                                      TextureStorage::PremultipliedTiles);
+    mMascot = mascot->GetSprite(true);
+    if (mascot->mLoaded)
+        mascot->BuildTiles(mMascotTiles);
 
     // The sheets themselves are decoded when a level that shows them starts.
     for (int type = 0; type < BlockTypeCount; ++type)

@@ -179,6 +179,7 @@ private:
     bool mSplitting = false;
     // The HUD layers are mostly empty: only their filled tiles are drawn.
     std::array<SparseSprite, 3> mHudTiles;
+    SparseSprite mMascotTiles;
     // One sprite serves every block: texture, frame, scale and place are set per draw.
     sf::Sprite mBlockSprite;
     SpriteBatch mBlockBatch;

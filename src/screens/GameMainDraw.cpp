@@ -47,7 +47,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     if (mHudLayers[0])
         mHudTiles[0].Draw(window, *mHudLayers[0]);
     if (mMascot)
-        SparseSprite::DrawWhole(window, *mMascot);
+        mMascotTiles.Draw(window, *mMascot);
     if (mHudLayers[1])
         mHudTiles[1].Draw(window, *mHudLayers[1]);
     if (mHudLayers[2])
