@@ -247,7 +247,18 @@ void SpriteBatch::Draw(sf::RenderTarget& target, sf::RenderStates states,
         }
         if (exact)
             drawn.shader = exact;
+        // A shader `prepare` set (a block's brightness, say) runs the renderer's general way,
+        // which reads a smoothed texture from four texels a pixel even where every pixel centre
+        // falls on a texel centre and the four give that texel alone. Read without smoothing
+        // there, it gives the same pixels from one texel. The texture is smooth again at once.
+        auto* sharp = const_cast<sf::Texture*>(run.texture);
+        const bool unsmoothed = LinearPath::Enabled() && run.onTexelCentres && sharp && sharp->isSmooth() &&
+                                drawn.shader && drawn.shader != PlainTexture::Modulated() && !exact;
+        if (unsmoothed)
+            sharp->setSmooth(false);
         OpaqueDraw::Draw(target, mVertices, drawn);
+        if (unsmoothed)
+            sharp->setSmooth(true);
         ++mDraws;
     }
     mItems.clear();

@@ -1,6 +1,7 @@
 // Batched sprites must give exactly the pixels of drawing each sprite in turn, in fewer draws.
 // Needs a display (render texture).
 #include "Effects/SpriteBatch.h"
+#include "Effects/LinearPath.h"
 #include "Effects/PlainTexture.h"
 #include "TestSupport.h"
 
@@ -35,7 +36,8 @@ sf::Texture Filled(sf::Color colour, sf::Color spot)
 }
 
 // `shader` takes each sprite's key as its "intensity" uniform.
-sf::Image Render(const std::vector<Placed>& sprites, SpriteBatch* batch, sf::Shader* shader = nullptr)
+sf::Image Render(const std::vector<Placed>& sprites, SpriteBatch* batch, sf::Shader* shader = nullptr,
+                 sf::Vector2f scale = {1.3f, 1.1f})
 {
     sf::RenderTexture target;
     EXPECT_TRUE(target.create(140, 40));
@@ -44,7 +46,7 @@ sf::Image Render(const std::vector<Placed>& sprites, SpriteBatch* batch, sf::Sha
     {
         sf::Sprite sprite(*p.texture);
         sprite.setPosition(p.at);
-        sprite.setScale(1.3f, 1.1f);
+        sprite.setScale(scale);
         sprite.setColor(sf::Color(255, 255, 255, 170));
         if (batch)
             batch->Add(sprite, p.blend, p.key);
@@ -127,6 +129,15 @@ TEST(SpriteBatch, DrawsOfDifferentKeysGetTheirOwnSettings)
     EXPECT_EQ(batch.DrawsLastTime(), 3u);
     // And the brightness did reach the pixels: the pulsing block is lighter than a resting one.
     EXPECT_GT(batched.getPixel(46, 14).g, batched.getPixel(6, 14).g);
+
+    // At their own size on whole pixels, under a software renderer, the shader reads the texture
+    // unsmoothed (one texel a pixel where four give that texel): the same pixels, and the
+    // texture is smooth again afterwards.
+    LinearPath::Enable(true);
+    const sf::Image sharp = Render(sprites, &batch, &shader, {1.f, 1.f});
+    LinearPath::Enable(false);
+    EXPECT_EQ(test::DifferingPixels(sharp, Render(sprites, nullptr, &shader, {1.f, 1.f})), 0);
+    EXPECT_TRUE(block.isSmooth());
 }
 
 TEST(SpriteBatch, ABoxedTurnedSpriteGivesTheSpritesPixelsAndNothingAroundThem)
