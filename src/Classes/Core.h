@@ -62,6 +62,8 @@ public:
     // What the fade shader does to the frame (every colour times `brightness`), drawn as a
     // black veil: one blended pass instead of a window copy and a shader pass. Nothing at 1.
     static void DarkenWindow(sf::RenderTarget& target, float brightness);
+    // The black veil's alpha for `brightness` (0 at 1 and above, 255 at 0 and below).
+    static sf::Uint8 VeilAlpha(float brightness);
     void ChangeVideoMode(const sf::VideoMode& mode, bool fullscreen);
     AspectRatio GetAspect();
     void TakeScreenshot();

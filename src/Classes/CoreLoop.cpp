@@ -320,12 +320,17 @@ void Core::NudgeRendererToFree()
     mWindow.setActive(true);
 }
 
-void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
+sf::Uint8 Core::VeilAlpha(float brightness)
 {
     // Black at alpha a scales what lies below by 1 - a/255: the fade shader's colour times
     // phase, within one level of 255.
     const float b = std::min(1.f, std::max(0.f, brightness));
-    const auto alpha = static_cast<sf::Uint8>(std::lround((1.f - b) * 255.f));
+    return static_cast<sf::Uint8>(std::lround((1.f - b) * 255.f));
+}
+
+void Core::DarkenWindow(sf::RenderTarget& target, float brightness)
+{
+    const sf::Uint8 alpha = VeilAlpha(brightness);
     if (alpha == 0)
         return;
     const sf::View& view = target.getView();
