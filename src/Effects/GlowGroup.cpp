@@ -170,11 +170,8 @@ bool SingleColour(const sf::Image& picture, sf::Color& colour)
     return true;
 }
 
-// One glow's light along a row: each sum gains the strength times the glow's colour in levels
-// (times its alpha), scaled so that a sum is in levels. Four pixels at a time where SSE2 is
-// there (every x86-64 processor has it).
 #if defined(TILVAN_WIDE_LOOPS)
-// The same, eight strengths at a time (the same sums: a product and a sum each, no fused
+// AddStrengths eight strengths at a time (the same sums: a product and a sum each, no fused
 // multiply-add); returns how many it added.
 TILVAN_WIDE int AddStrengthsWide(float* red, float* green, float* blue, const std::uint8_t* strengths,
                                  int count, float r, float g, float b)
@@ -193,6 +190,9 @@ TILVAN_WIDE int AddStrengthsWide(float* red, float* green, float* blue, const st
 }
 #endif
 
+// One glow's light along a row: each sum gains the strength times the glow's colour in levels
+// (times its alpha), scaled so that a sum is in levels. Eight pixels at a time where the
+// processor has AVX2 (see WideLoops), four where SSE2 is there (every x86-64 processor has it).
 void AddStrengths(float* red, float* green, float* blue, const std::uint8_t* strengths, int count, float r,
                   float g, float b)
 {

@@ -53,7 +53,9 @@ public:
     // fast path (see Draw), and a small one loses little of the gradient.
     void ScaleLastAlphaEvenly(const std::function<float(const sf::Vector2f&)>& share);
     // Draws what was queued and empties the queue. `prepare` is called before each draw with
-    // that draw's key and states (to set a shader and its uniforms), when given.
+    // that draw's key and states (to set a shader and its uniforms), when given. A shader must
+    // read the texture at its pixel's own coordinate: under a software renderer a draw on texel
+    // centres reads a smoothed texture unsmoothed, which gives that texel all the same.
     void Draw(sf::RenderTarget& target, sf::RenderStates states = sf::RenderStates(),
               const std::function<void(float key, sf::RenderStates& states)>& prepare = {});
     std::size_t Size() const { return mItems.size(); }

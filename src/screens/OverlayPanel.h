@@ -47,9 +47,9 @@ public:
     // Redraws the frame drawn so far through the darkening shader, then the panel at `at`.
     // Under a software renderer, with the panel open (upright, at its own size, on whole
     // pixels), the veil is drawn around the panel only and the panel as one premultiplied picture
-    // of itself over the veil (see VeiledPicture, DrawVeiled): a fifth of the window's pixels
-    // are blended once instead of twice, and the panel goes through the renderer's loop for
-    // premultiplied texels. The picture is kept while the panel stays open.
+    // of itself over the veil (see VeiledPicture, DrawVeiled): the panel's pixels (a quarter of
+    // a 1280 x 800 window) are blended once instead of twice, and the panel goes through the renderer's loop
+    // for premultiplied texels. The picture is kept while the panel stays open.
     void DrawBackdrop(Core* core, const sf::Vector2f& at);
     // `panel` (straight alpha, as decoded) laid over black of alpha `veil`, its colours
     // multiplied by its alpha: what the veil and then the panel leave, as one picture.
