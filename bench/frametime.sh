@@ -9,7 +9,7 @@
 #
 #   bench/frametime.sh [BUILD_DIR] [SECONDS] [harness options]...   (defaults: build, 15)
 #
-# Scenes: SCENES="game levelselect mainmenu pause fade" (the default runs all five, one game
+# Scenes: SCENES="game levelselect mainmenu pause tutorial fade" (the default runs all six, one game
 # process each). --hide bg_arcade / --hide game_main leave a screen out, to see what it costs;
 # hiding both measures the empty frame (clear, present) on this machine. --pace keeps the
 # game's own frame pacing (then fps and CPU are what a player's machine would spend);
@@ -21,7 +21,7 @@ bench_pin_cores "$@"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 SECONDS_RUN="${2:-15}"
-SCENES="${SCENES:-game levelselect mainmenu pause fade}"
+SCENES="${SCENES:-game levelselect mainmenu pause tutorial fade}"
 shift $(($# < 2 ? $# : 2))
 HARNESS="$BUILD/tests/e2e/harness/tilvan_harness"
 DATA="$BUILD/game/data"

@@ -8,7 +8,7 @@
 # figures with a run alone. Needs four processors.
 #
 #   bench/pair.sh BUILD_A BUILD_B [SCENES] [SECONDS] [ROUNDS] [harness options]...
-#     SCENES   as for frametime.sh, quoted (default "game levelselect mainmenu pause fade")
+#     SCENES   as for frametime.sh, quoted (default "game levelselect mainmenu pause tutorial fade")
 #     SECONDS  of each run (default 10), ROUNDS per scene (default 3)
 #
 # Prints one line per build, round and scene: the median, p99, CPU per frame and peak memory.
@@ -17,7 +17,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 [ $# -ge 2 ] || { echo "usage: bench/pair.sh BUILD_A BUILD_B [SCENES] [SECONDS] [ROUNDS] [options]..." >&2; exit 2; }
 A="$(cd "$1" && pwd)"
 B="$(cd "$2" && pwd)"
-SCENES="${3:-game levelselect mainmenu pause fade}"
+SCENES="${3:-game levelselect mainmenu pause tutorial fade}"
 SECONDS_RUN="${4:-10}"
 ROUNDS="${5:-3}"
 shift $(($# < 5 ? $# : 5))

@@ -21,13 +21,15 @@ namespace
 {
 const char* const kArcadeKey = "tex_tut_arcade";
 const char* const kPuzzleKey = "tex_tut_puzzle";
+const char* const kArcadeFile = "tutorial_arcade.png";
+const char* const kPuzzleFile = "tutorial_puzzle.png";
 } // namespace
 
 void GameTutorial::LoadContent()
 {
     mCore->mLog << "GameTutorial::LoadContent() Loading content..." << std::endl;
-    mArcadeTexture = mAssetManager->LoadTexture(kArcadeKey, "tutorial_arcade.png", true);
-    mPuzzleTexture = mAssetManager->LoadTexture(kPuzzleKey, "tutorial_puzzle.png", true);
+    mArcadeTexture = mAssetManager->LoadTexture(kArcadeKey, kArcadeFile, true);
+    mPuzzleTexture = mAssetManager->LoadTexture(kPuzzleKey, kPuzzleFile, true);
     mDarken = mAssetManager->LoadShader("shader_darken", "fade.fx");
     if (mDarken->mLoaded)
         mDarken->mAsset->setUniform("phase", 1.f);
@@ -62,6 +64,7 @@ void GameTutorial::OnActivate()
 void GameTutorial::OnDeactivate()
 {
     mAssetManager->ReleaseTextures({kArcadeKey, kPuzzleKey});
+    mVeiled.Release();
     mCore->mShowCursor = false;
     if (mGame)
         mGame->SetPaused(false);
@@ -120,10 +123,24 @@ void GameTutorial::Update()
 
 void GameTutorial::Draw(sf::RenderWindow& window)
 {
+    sf::Sprite* picture = mTutorialMode == 0   ? &mArcadePicture
+                          : mTutorialMode == 1 ? &mPuzzlePicture
+                                               : nullptr;
+    // Under a software renderer, once the picture has faded in, the veil goes around it and the
+    // picture is one picture of itself over the veil (see VeiledPicture): it covers more than half
+    // of the window, and a player reads it for a while.
+    if (picture && mDarken->mLoaded && mCore->mSoftwareRenderer &&
+        mVeiled.DrawOver(window, *mAssetManager, mTutorialMode == 1 ? kPuzzleFile : kArcadeFile, *picture,
+                         Core::VeilAlpha(mPhase)))
+    {
+        DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
+        if (mTutorialMode == 1)
+            DrawPuzzleHelpKeys(window);
+        return;
+    }
     // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
     if (mDarken->mLoaded)
         Core::DarkenWindow(window, mPhase);
-    sf::Sprite* picture = mTutorialMode == 0 ? &mArcadePicture : mTutorialMode == 1 ? &mPuzzlePicture : nullptr;
     if (!picture)
         return;
     SparseSprite::DrawWhole(window, *picture);

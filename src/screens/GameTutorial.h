@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interfaces/TScreen.h"
+#include "screens/VeiledPicture.h"
 
 #include <SFML/Graphics/Sprite.hpp>
 
@@ -37,6 +38,7 @@ public:
     TextureAsset* mArcadeTexture = nullptr;
     TextureAsset* mPuzzleTexture = nullptr;
     sf::Sprite mArcadePicture;
+    VeiledPicture mVeiled;
     sf::Sprite mPuzzlePicture;
     ShaderAsset* mDarken = nullptr;
     const sf::Font* mFont = nullptr;

@@ -2,13 +2,9 @@
 
 #include "Classes/AssetManager.h"
 #include "Classes/Core.h"
-#include "Effects/LinearPath.h"
-#include "Effects/OpaqueDraw.h"
-#include "Effects/PixelMath.h"
 #include "Effects/SparseSprite.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace KV
 {
@@ -52,7 +48,7 @@ void OverlayPanel::StartOpening()
 void OverlayPanel::StartClosing()
 {
     mState = State::Closing;
-    ReleaseVeiled();
+    mVeiled.Release();
 }
 
 bool OverlayPanel::Step(float heightDivisor)
@@ -119,7 +115,7 @@ void OverlayPanel::DrawBackdrop(Core* core, const sf::Vector2f& at)
     if (veiled && mPanel && core->mSoftwareRenderer && mState == State::Open)
     {
         const sf::Uint8 veil = Core::VeilAlpha(mPhase);
-        if (veil > 0 && veil < 255 && KeepVeiled(veil) && DrawVeiled(core->mWindow, *mPanel, *mVeiled, veil))
+        if (mAssets && mVeiled.DrawOver(core->mWindow, *mAssets, kPanelFile, *mPanel, veil))
             return;
     }
     // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
@@ -127,91 +123,6 @@ void OverlayPanel::DrawBackdrop(Core* core, const sf::Vector2f& at)
         Core::DarkenWindow(core->mWindow, mPhase);
     if (mPanel)
         SparseSprite::DrawWhole(core->mWindow, *mPanel);
-}
-
-sf::Image OverlayPanel::VeiledPicture(const sf::Image& panel, sf::Uint8 veil)
-{
-    sf::Image veiled = SparseSprite::Premultiplied(panel);
-    const sf::Vector2u size = veiled.getSize();
-    const sf::Uint8* from = panel.getPixelsPtr();
-    std::vector<sf::Uint8> texels(veiled.getPixelsPtr(),
-                                  veiled.getPixelsPtr() + static_cast<std::size_t>(size.x) * size.y * 4);
-    // Black adds no colour; what of the veil shows through the panel adds to its alpha.
-    for (std::size_t i = 3; i < texels.size(); i += 4)
-        texels[i] = static_cast<sf::Uint8>(from[i] + Div255((255u - from[i]) * veil));
-    veiled.create(size.x, size.y, texels.data());
-    return veiled;
-}
-
-bool OverlayPanel::DrawVeiled(sf::RenderTarget& target, const sf::Sprite& placed, const sf::Texture& veiled,
-                              sf::Uint8 veil)
-{
-    const sf::IntRect rect = placed.getTextureRect();
-    const sf::Vector2f corner = placed.getPosition() - placed.getOrigin();
-    if (veil == 0 || veil == 255 || placed.getRotation() != 0.f ||
-        placed.getScale() != sf::Vector2f(1.f, 1.f) || placed.getColor() != sf::Color::White ||
-        corner != SparseSprite::OnWholePixels(corner) ||
-        veiled.getSize() != sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
-                                         static_cast<unsigned int>(std::abs(rect.height))) ||
-        !OpaqueDraw::ShowsOwnPixels(target))
-        return false;
-    // The veil in up to four rectangles around the panel: above, below, left and right of it.
-    const sf::Vector2f size(target.getSize());
-    const float left = std::max(0.f, corner.x), top = std::max(0.f, corner.y);
-    const float right = std::min(size.x, corner.x + static_cast<float>(veiled.getSize().x));
-    const float bottom = std::min(size.y, corner.y + static_cast<float>(veiled.getSize().y));
-    const sf::Color black(0, 0, 0, veil);
-    const auto fill = [&](float x0, float y0, float x1, float y1)
-    {
-        if (x1 > x0 && y1 > y0)
-            LinearPath::FillRect(target, sf::FloatRect(x0, y0, x1 - x0, y1 - y0), black,
-                                 sf::RenderStates(sf::BlendAlpha));
-    };
-    if (right <= left || bottom <= top)
-        fill(0.f, 0.f, size.x, size.y); // the panel lies outside the window
-    else
-    {
-        fill(0.f, 0.f, size.x, top);
-        fill(0.f, bottom, size.x, size.y);
-        fill(0.f, top, left, bottom);
-        fill(right, top, size.x, bottom);
-    }
-    sf::Sprite picture(veiled);
-    picture.setPosition(corner);
-    SparseSprite::DrawWhole(target, picture,
-                            sf::RenderStates(SparseSprite::ForPremultiplied(sf::BlendAlpha)));
-    return true;
-}
-
-bool OverlayPanel::KeepVeiled(sf::Uint8 veil)
-{
-    if (mVeiledAlpha == veil && mVeiled)
-        return true;
-    if (mVeiledAlpha == -2 || !mAssets || !mPanel)
-        return false;
-    // Decoded again rather than read back from the renderer, which would wait for the frame.
-    sf::Image panel;
-    auto texture = std::make_unique<sf::Texture>();
-    const sf::IntRect rect = mPanel->getTextureRect();
-    if (!mAssets->DecodePicture(kPanelFile, panel) ||
-        panel.getSize() !=
-            sf::Vector2u(static_cast<unsigned int>(rect.width), static_cast<unsigned int>(rect.height)) ||
-        !LinearPath::Load(*texture, VeiledPicture(panel, veil)))
-    {
-        ReleaseVeiled();
-        mVeiledAlpha = -2;
-        return false;
-    }
-    texture->setSmooth(false);
-    mVeiled = std::move(texture);
-    mVeiledAlpha = veil;
-    return true;
-}
-
-void OverlayPanel::ReleaseVeiled()
-{
-    mVeiled.reset();
-    mVeiledAlpha = -1;
 }
 
 sf::Sprite* OverlayPanel::Icon(const std::string& name) const

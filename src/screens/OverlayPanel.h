@@ -1,9 +1,10 @@
 #pragma once
 
+#include "screens/VeiledPicture.h"
+
 #include <SFML/Graphics.hpp>
 
 #include <map>
-#include <memory>
 #include <string>
 
 namespace KV
@@ -46,20 +47,9 @@ public:
 
     // Redraws the frame drawn so far through the darkening shader, then the panel at `at`.
     // Under a software renderer, with the panel open (upright, at its own size, on whole
-    // pixels), the veil is drawn around the panel only and the panel as one premultiplied picture
-    // of itself over the veil (see VeiledPicture, DrawVeiled): the panel's pixels (a quarter of
-    // a 1280 x 800 window) are blended once instead of twice, and the panel goes through the renderer's loop
-    // for premultiplied texels. The picture is kept while the panel stays open.
+    // pixels), the veil goes around the panel and the panel is one picture of itself over the
+    // veil (see VeiledPicture), kept while the panel stays open.
     void DrawBackdrop(Core* core, const sf::Vector2f& at);
-    // `panel` (straight alpha, as decoded) laid over black of alpha `veil`, its colours
-    // multiplied by its alpha: what the veil and then the panel leave, as one picture.
-    static sf::Image VeiledPicture(const sf::Image& panel, sf::Uint8 veil);
-    // The veil of alpha `veil` over all of `target` but `placed`'s rectangle, and `veiled` (a
-    // texture of VeiledPicture, unsmoothed) there. False, drawing nothing, unless `placed` is
-    // upright at its own size on whole pixels, fully opaque white, `veiled` its size, the veil
-    // neither clear nor black and the target's view its own pixels.
-    static bool DrawVeiled(sf::RenderTarget& target, const sf::Sprite& placed, const sf::Texture& veiled,
-                           sf::Uint8 veil);
     sf::Sprite* Icon(const std::string& name) const;
     // Icons, colour and position in one go.
     void DrawIcon(sf::RenderWindow& window, const std::string& name, const sf::Vector2f& at,
@@ -76,12 +66,8 @@ public:
     std::map<std::string, sf::Sprite*> mIcons;
 
 private:
-    // The veiled panel for the veil's alpha mVeiledAlpha (-1: none yet; -2: it could not be had).
-    bool KeepVeiled(sf::Uint8 veil);
-    void ReleaseVeiled();
     AssetManager* mAssets = nullptr;
-    std::unique_ptr<sf::Texture> mVeiled;
-    int mVeiledAlpha = -1;
+    VeiledPicture mVeiled;
 };
 
 } // namespace KV

@@ -3,7 +3,7 @@
 //
 //   tilvan_harness [-nogpucheck] [--mode arcade|puzzle] [--level N] [--seed S]
 //                  [--bench-level] [--new-save] [--frametime WARMUP RUN REPORT] [--hide ID]...
-//                  [--antialiasing N] [--scene game|pause|fade|levelselect|mainmenu]
+//                  [--antialiasing N] [--scene game|pause|tutorial|fade|levelselect|mainmenu]
 //                  [--still N1,N2,... PREFIX] [--pace] [--levels FILE] [--replay LINE --trace OUT]
 //                  [--soak SECONDS] [--tutorials-due] [--unlocked N]
 //
@@ -14,8 +14,8 @@
 // screen ("bg_arcade", "game_main") inactive during that run, to see what it costs, and
 // --antialiasing recreates the window with another multisampling level than the game's, for the
 // same reason. --scene picks what the run shows: the gameplay screen (played automatically),
-// the pause menu over it, the gameplay screen under a screen-wide fade that starts again
-// whenever it ends, the level selection or the main menu (both over the blue background).
+// the pause menu over it, the mode's tutorial picture over it, the gameplay screen under a screen-wide fade
+// that starts again whenever it ends, the level selection or the main menu (both over the blue background).
 // --still saves the frame drawn after N fixed updates as PREFIX + N + ".png", on a counted
 // clock with fixed seeds, so that two builds can be compared picture by picture (the caches of
 // slowly moving layers then catch up on every frame, so the frame does not depend on the ones
@@ -188,10 +188,11 @@ int main(int argc, char** argv)
                 game->mRandom.seed(seed);
                 game->RestartLevel();
             }
-            if (scene == "pause")
+            if (scene == "pause" || scene == "tutorial")
             {
                 c.GetScreenManager()->RemoveFocus(game);
-                c.GetScreenManager()->ActivateScreen("game_pausemenu", true);
+                c.GetScreenManager()->ActivateScreen(scene == "pause" ? "game_pausemenu" : "game_tutorial",
+                                                     true);
             }
         }
         if (antialiasing >= 0)

@@ -1,7 +1,7 @@
-// The open panel over the veil, drawn as one picture of itself over the veil with the veil
-// around it, against the veil over the whole frame and the panel over that.
+// A picture over the veil (an open overlay panel), drawn as one picture of itself over the veil
+// with the veil around it, against the veil over the whole frame and the picture over that.
 // Needs a display (render texture).
-#include "screens/OverlayPanel.h"
+#include "screens/VeiledPicture.h"
 #include "Classes/Core.h"
 #include "Effects/LinearPath.h"
 #include "TestSupport.h"
@@ -50,7 +50,7 @@ sf::Image Panel()
 }
 } // namespace
 
-TEST(OverlayPanel, TheOpenPanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePanelGive)
+TEST(VeiledPicture, APanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePanelGive)
 {
     const sf::Image picture = Panel();
     sf::Texture panelTexture;
@@ -60,7 +60,7 @@ TEST(OverlayPanel, TheOpenPanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePan
     const float brightness = 0.7f;
     const sf::Uint8 veil = Core::VeilAlpha(brightness);
     sf::Texture veiled;
-    ASSERT_TRUE(LinearPath::Load(veiled, OverlayPanel::VeiledPicture(picture, veil)));
+    ASSERT_TRUE(LinearPath::Load(veiled, VeiledPicture::Compose(picture, veil)));
 
     // Inside the window, and reaching past its left and bottom edges.
     for (const sf::Vector2f at : {sf::Vector2f(100.f, 70.f), sf::Vector2f(20.f, 140.f)})
@@ -74,7 +74,7 @@ TEST(OverlayPanel, TheOpenPanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePan
         before.draw(panel);
         before.display();
         DrawFrame(after);
-        ASSERT_TRUE(OverlayPanel::DrawVeiled(after, panel, veiled, veil));
+        ASSERT_TRUE(VeiledPicture::Draw(after, panel, veiled, veil));
         after.display();
         const sf::Image expected = before.getTexture().copyToImage();
         const sf::Image drawn = after.getTexture().copyToImage();
@@ -101,10 +101,10 @@ TEST(OverlayPanel, TheOpenPanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePan
     DrawFrame(untouched);
     untouched.display();
     const sf::Image frame = untouched.getTexture().copyToImage();
-    EXPECT_FALSE(OverlayPanel::DrawVeiled(untouched, panel, veiled, veil));
+    EXPECT_FALSE(VeiledPicture::Draw(untouched, panel, veiled, veil));
     panel.setScale(1.f, 1.f);
     panel.setColor(sf::Color(255, 255, 255, 200));
-    EXPECT_FALSE(OverlayPanel::DrawVeiled(untouched, panel, veiled, veil));
+    EXPECT_FALSE(VeiledPicture::Draw(untouched, panel, veiled, veil));
     untouched.display();
     EXPECT_EQ(test::DifferingPixels(frame, untouched.getTexture().copyToImage()), 0);
 }
