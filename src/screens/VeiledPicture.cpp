@@ -8,23 +8,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace KV
 {
 
-sf::Image VeiledPicture::Compose(const sf::Image& picture, sf::Uint8 veil)
+void VeiledPicture::Compose(sf::Image& picture, sf::Uint8 veil)
 {
-    sf::Image veiled = SparseSprite::Premultiplied(picture);
-    const sf::Vector2u size = veiled.getSize();
-    const sf::Uint8* from = picture.getPixelsPtr();
-    std::vector<sf::Uint8> texels(veiled.getPixelsPtr(),
-                                  veiled.getPixelsPtr() + static_cast<std::size_t>(size.x) * size.y * 4);
+    const sf::Vector2u size = picture.getSize();
+    if (size.x == 0 || size.y == 0)
+        return;
+    // In place: the image owns its pixels, and a copy of a picture the size of the tutorial's
+    // would raise the game's peak memory by as much.
+    auto* texels = const_cast<sf::Uint8*>(picture.getPixelsPtr());
+    const std::size_t count = static_cast<std::size_t>(size.x) * size.y;
+    SparseSprite::Premultiply(texels, count);
     // Black adds no colour; what of the veil shows through the picture adds to its alpha.
-    for (std::size_t i = 3; i < texels.size(); i += 4)
-        texels[i] = static_cast<sf::Uint8>(from[i] + Div255((255u - from[i]) * veil));
-    veiled.create(size.x, size.y, texels.data());
-    return veiled;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        sf::Uint8& alpha = texels[i * 4 + 3];
+        alpha = static_cast<sf::Uint8>(alpha + Div255((255u - alpha) * veil));
+    }
 }
 
 bool VeiledPicture::Draw(sf::RenderTarget& target, const sf::Sprite& placed, const sf::Texture& veiled,
@@ -84,10 +87,13 @@ bool VeiledPicture::DrawOver(sf::RenderTarget& target, AssetManager& assets, con
         sf::Image picture;
         auto texture = std::make_unique<sf::Texture>();
         const sf::IntRect rect = placed.getTextureRect();
-        if (!assets.DecodePicture(file, picture) ||
-            picture.getSize() != sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
-                                              static_cast<unsigned int>(std::abs(rect.height))) ||
-            !LinearPath::Load(*texture, Compose(picture, veil)))
+        const bool decoded =
+            assets.DecodePicture(file, picture) &&
+            picture.getSize() == sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
+                                              static_cast<unsigned int>(std::abs(rect.height)));
+        if (decoded)
+            Compose(picture, veil);
+        if (!decoded || !LinearPath::Load(*texture, picture))
         {
             mFailed = true;
             return false;

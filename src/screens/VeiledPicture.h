@@ -19,8 +19,8 @@ class VeiledPicture
 {
 public:
     // `picture` (straight alpha, as decoded) laid over black of alpha `veil`, its colours
-    // multiplied by its alpha: what the veil and then the picture leave, as one picture.
-    static sf::Image Compose(const sf::Image& picture, sf::Uint8 veil);
+    // multiplied by its alpha: what the veil and then the picture leave, as one picture. In place.
+    static void Compose(sf::Image& picture, sf::Uint8 veil);
     // The veil of alpha `veil` over all of `target` but `placed`'s rectangle, and `veiled` (a
     // texture of Compose, unsmoothed) there. False, drawing nothing, unless `placed` is upright
     // at its own size on whole pixels, fully opaque white, `veiled` its size, the veil neither

@@ -60,7 +60,9 @@ TEST(VeiledPicture, APanelAsOnePictureOverTheVeilIsWhatTheVeilAndThenThePanelGiv
     const float brightness = 0.7f;
     const sf::Uint8 veil = Core::VeilAlpha(brightness);
     sf::Texture veiled;
-    ASSERT_TRUE(LinearPath::Load(veiled, VeiledPicture::Compose(picture, veil)));
+    sf::Image composed = picture;
+    VeiledPicture::Compose(composed, veil);
+    ASSERT_TRUE(LinearPath::Load(veiled, composed));
 
     // Inside the window, and reaching past its left and bottom edges.
     for (const sf::Vector2f at : {sf::Vector2f(100.f, 70.f), sf::Vector2f(20.f, 140.f)})
