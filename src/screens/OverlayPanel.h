@@ -47,8 +47,8 @@ public:
 
     // Redraws the frame drawn so far through the darkening shader, then the panel at `at`.
     // Under a software renderer, with the panel open (upright, at its own size, on whole
-    // pixels), the veil goes around the panel and the panel is one picture of itself over the
-    // veil (see VeiledPicture), kept while the panel stays open.
+    // pixels: the pause menu's; the others flatten it), the veil goes around the panel and the
+    // panel is one picture of itself over the veil (see VeiledPicture), kept while it stays open.
     void DrawBackdrop(Core* core, const sf::Vector2f& at);
     sf::Sprite* Icon(const std::string& name) const;
     // Icons, colour and position in one go.
