@@ -20,6 +20,16 @@
 namespace KV
 {
 
+namespace
+{
+// Where a sprite of `origin` goes so that its top-left corner lies on the whole pixel nearest
+// to where `at` would put it.
+sf::Vector2f CornerOnWholePixels(const sf::Vector2f& at, const sf::Vector2f& origin)
+{
+    return SparseSprite::OnWholePixels(at - origin) + origin;
+}
+} // namespace
+
 void GameMain::Draw(sf::RenderWindow& window)
 {
     if (!mBoard)
@@ -37,9 +47,7 @@ void GameMain::Draw(sf::RenderWindow& window)
     {
         const sf::Vector2f at(size.x / 2.f - 360.f,
                               size.y / 2.f + 100.f + std::cos(t / 5.f) * 20.f + 0.5f * mShakeOffset.y);
-        const sf::Vector2f origin = mMascot->getOrigin();
-        mMascot->setPosition(mCore->mSoftwareRenderer ? SparseSprite::OnWholePixels(at - origin) + origin
-                                                      : at);
+        mMascot->setPosition(mCore->mSoftwareRenderer ? CornerOnWholePixels(at, mMascot->getOrigin()) : at);
     }
     for (int i = 0; i < 3; ++i)
         if (mHudLayers[i])
@@ -95,13 +103,8 @@ void GameMain::QueueBlock(const Block& block, const sf::Vector2f& position, floa
     // resting block sits on whole pixels anyway; a shaken one stands at most half a pixel from
     // where the shake would put it, on the well's frame, which stands on whole pixels too.
     // Falling, squashed and swapping blocks are scaled and keep their smooth motion.
-    if (mCore->mSoftwareRenderer && mBlockSprite.getScale() == sf::Vector2f(1.f, 1.f))
-    {
-        const sf::Vector2f origin = mBlockSprite.getOrigin();
-        mBlockSprite.setPosition(SparseSprite::OnWholePixels(position - origin) + origin);
-    }
-    else
-        mBlockSprite.setPosition(position);
+    const bool whole = mCore->mSoftwareRenderer && mBlockSprite.getScale() == sf::Vector2f(1.f, 1.f);
+    mBlockSprite.setPosition(whole ? CornerOnWholePixels(position, mBlockSprite.getOrigin()) : position);
     mBlockBatch.Add(mBlockSprite, sf::BlendAlpha, intensity);
 }
 

@@ -129,21 +129,19 @@ void GameTutorial::Draw(sf::RenderWindow& window)
     // Under a software renderer, once the picture has faded in, the veil goes around it and the
     // picture is one picture of itself over the veil (see VeiledPicture): it covers more than half
     // of the window, and a player reads it for a while.
-    if (picture && mDarken->mLoaded && mCore->mSoftwareRenderer &&
+    const bool veiled =
+        picture && mDarken->mLoaded && mCore->mSoftwareRenderer &&
         mVeiled.DrawOver(window, *mAssetManager, mTutorialMode == 1 ? kPuzzleFile : kArcadeFile, *picture,
-                         Core::VeilAlpha(mPhase)))
+                         Core::VeilAlpha(mPhase));
+    if (!veiled)
     {
-        DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
-        if (mTutorialMode == 1)
-            DrawPuzzleHelpKeys(window);
-        return;
+        // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
+        if (mDarken->mLoaded)
+            Core::DarkenWindow(window, mPhase);
+        if (!picture)
+            return;
+        SparseSprite::DrawWhole(window, *picture);
     }
-    // The darken shader's picture, drawn as a veil (see Core::DarkenWindow).
-    if (mDarken->mLoaded)
-        Core::DarkenWindow(window, mPhase);
-    if (!picture)
-        return;
-    SparseSprite::DrawWhole(window, *picture);
     DrawBindings(window, picture->getPosition() - picture->getOrigin(), picture->getColor().a);
     if (mTutorialMode == 1)
         DrawPuzzleHelpKeys(window);

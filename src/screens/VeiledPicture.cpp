@@ -12,6 +12,27 @@
 namespace KV
 {
 
+namespace
+{
+// The size of what `placed` shows of its texture.
+sf::Vector2u ShownSize(const sf::Sprite& placed)
+{
+    const sf::IntRect rect = placed.getTextureRect();
+    return sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
+                        static_cast<unsigned int>(std::abs(rect.height)));
+}
+
+// Upright at its own size on whole pixels, fully opaque white, under a veil neither clear nor
+// black: where the veiled picture stands in for the veil and the picture.
+bool StandsStill(const sf::Sprite& placed, sf::Uint8 veil)
+{
+    const sf::Vector2f corner = placed.getPosition() - placed.getOrigin();
+    return veil != 0 && veil != 255 && placed.getRotation() == 0.f &&
+           placed.getScale() == sf::Vector2f(1.f, 1.f) && placed.getColor() == sf::Color::White &&
+           corner == SparseSprite::OnWholePixels(corner);
+}
+} // namespace
+
 void VeiledPicture::Compose(sf::Image& picture, sf::Uint8 veil)
 {
     const sf::Vector2u size = picture.getSize();
@@ -33,15 +54,10 @@ void VeiledPicture::Compose(sf::Image& picture, sf::Uint8 veil)
 bool VeiledPicture::Draw(sf::RenderTarget& target, const sf::Sprite& placed, const sf::Texture& veiled,
                          sf::Uint8 veil)
 {
-    const sf::IntRect rect = placed.getTextureRect();
-    const sf::Vector2f corner = placed.getPosition() - placed.getOrigin();
-    if (veil == 0 || veil == 255 || placed.getRotation() != 0.f ||
-        placed.getScale() != sf::Vector2f(1.f, 1.f) || placed.getColor() != sf::Color::White ||
-        corner != SparseSprite::OnWholePixels(corner) ||
-        veiled.getSize() != sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
-                                         static_cast<unsigned int>(std::abs(rect.height))) ||
+    if (!StandsStill(placed, veil) || veiled.getSize() != ShownSize(placed) ||
         !OpaqueDraw::ShowsOwnPixels(target))
         return false;
+    const sf::Vector2f corner = placed.getPosition() - placed.getOrigin();
     // The veil in up to four rectangles around the picture: above, below, left and right of it.
     const sf::Vector2f size(target.getSize());
     const float left = std::max(0.f, corner.x), top = std::max(0.f, corner.y);
@@ -78,19 +94,14 @@ bool VeiledPicture::DrawOver(sf::RenderTarget& target, AssetManager& assets, con
     if (!mTexture || mVeil != veil || mFile != file)
     {
         // Worth making only for a picture that Draw would take.
-        if (veil == 0 || veil == 255 || placed.getScale() != sf::Vector2f(1.f, 1.f) ||
-            placed.getColor() != sf::Color::White)
+        if (!StandsStill(placed, veil))
             return false;
         Release();
         mFile = file;
         // Decoded again rather than read back from the renderer, which would wait for the frame.
         sf::Image picture;
         auto texture = std::make_unique<sf::Texture>();
-        const sf::IntRect rect = placed.getTextureRect();
-        const bool decoded =
-            assets.DecodePicture(file, picture) &&
-            picture.getSize() == sf::Vector2u(static_cast<unsigned int>(std::abs(rect.width)),
-                                              static_cast<unsigned int>(std::abs(rect.height)));
+        const bool decoded = assets.DecodePicture(file, picture) && picture.getSize() == ShownSize(placed);
         if (decoded)
             Compose(picture, veil);
         if (!decoded || !LinearPath::Load(*texture, picture))

@@ -35,7 +35,6 @@ public:
     bool DrawOver(sf::RenderTarget& target, AssetManager& assets, const std::string& file,
                   const sf::Sprite& placed, sf::Uint8 veil);
     void Release();
-    bool IsKept() const { return mTexture != nullptr; }
 
 private:
     std::unique_ptr<sf::Texture> mTexture;
