@@ -130,12 +130,12 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
                     << std::endl;
 }
 
-void AssetManager::PrefetchTextures(const std::vector<std::string>& files)
+void AssetManager::PrefetchTextures(const std::vector<std::string>& files, unsigned int ahead)
 {
     // The main thread uploads while the others decode; one worker would leave a core idle.
     // Two decoded pictures waiting keep the workers busy without holding much memory.
     const unsigned int cores = std::max(2u, std::thread::hardware_concurrency());
-    mDecoder.Start(mTexturePak, files, cores, 2);
+    mDecoder.Start(mTexturePak, files, cores, ahead);
 }
 
 void AssetManager::EndPrefetch()

@@ -63,7 +63,8 @@ public:
 
     // Starts decoding these texture pack entries on the other cores, in this order, for the
     // LoadTexture calls that follow in the same order; EndPrefetch drops what was not asked for.
-    void PrefetchTextures(const std::vector<std::string>& files);
+    // `ahead`: how many decoded pictures may wait (or be decoding) at a time.
+    void PrefetchTextures(const std::vector<std::string>& files, unsigned int ahead = 2);
     // LoadTexture would not wait for the decoding of this prefetched entry.
     bool TextureReady(const std::string& file) { return mDecoder.Ready(file); }
     void EndPrefetch();

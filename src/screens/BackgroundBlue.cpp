@@ -5,6 +5,7 @@
 #include "Classes/ParticleManager.h"
 #include "Effects/BGBlueSystem.h"
 #include "Effects/LinearPath.h"
+#include "Effects/OpaqueDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ namespace
 const std::vector<std::string> kLayerKeys = {"bg_me_l1.png", "bg_me_l2.png", "bg_me_l3.png",
                                              "bg_me_l4.png", "bg_me_l5.png", "bg_me_l6.png",
                                              "bg_me_l7.png", "bg_me_fg1",    "bg_me_fg2"};
+// The pictures kept for composing the cache on the CPU: the layers', then the vignette's.
+const std::vector<std::string> kKeptFiles = {"bg_me_l1.png",  "bg_me_l2.png", "bg_me_l3.png", "bg_me_l4.png",
+                                             "bg_me_l5.png",  "bg_me_l6.png", "bg_me_l7.png", "bg_me_fg1.png",
+                                             "bg_me_fg2.png", "vignette.png"};
 } // namespace
 
 void BackgroundBlue::LoadContent()
@@ -78,7 +83,14 @@ void BackgroundBlue::LoadContent()
 
 void BackgroundBlue::OnActivate()
 {
-    mAssetManager->RestoreTextures(kLayerKeys);
+    // Under a software renderer the layers' pictures are kept in memory instead of their
+    // textures; the first time, the preload has just made the textures, which draw meanwhile.
+    const bool texturesHeld =
+        mLayers.size() >= 9 && mLayers[0]->getTexture() && mLayers[0]->getTexture()->getNativeHandle() != 0;
+    if (mCore->mSoftwareRenderer && !mRowsOff)
+        StartKeepingPictures(texturesHeld);
+    if (!RowsReady() && !mKeeping)
+        mAssetManager->RestoreTextures(kLayerKeys);
     // Kept until the backdrop is hidden: shown again without that (the preload shows it, the
     // main menu activates it once more), it still holds what the vignette would give.
     if (mVignette && mVignette->getTexture() && mVignetteTiles.IsPremultiplied() &&
@@ -92,6 +104,8 @@ void BackgroundBlue::OnActivate()
 
 void BackgroundBlue::OnDeactivate()
 {
+    ReleaseKeptPictures();
+    mRowsOff = false;
     mUnderVignette.ReleaseLiftPicture();
     mBackLayers.Release();
     mAssetManager->ReleaseTextures(kLayerKeys);
@@ -221,8 +235,29 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         DrawLayer(target, 6, sf::RenderStates(sf::BlendAdd));
     };
     const bool withVignette = mVignette && mUnderVignette.IsBuilt();
+    // While the pictures are being kept, one a frame as the decoder has them, the cache stands
+    // still (with the picture the textures drew, which are freed once it holds it).
+    if (mKeeping && mTexturesFreed)
+        KeepNextPicture(false);
     const auto composed = [&](sf::RenderTarget& target)
     {
+        // A band wanted while the pictures are being made: from the textures while they are
+        // there (the cache's first picture), else with every picture made at once.
+        if (mKeeping && !mTexturesFreed)
+        {
+            back(target);
+            if (withVignette)
+                mVignetteTiles.Draw(target, *mVignette);
+            return;
+        }
+        if (mKeeping)
+            FinishKeepingPictures();
+        if (RowsReady())
+        {
+            if (WriteLayerRows(target, withVignette))
+                return;
+            GiveUpKeptPictures();
+        }
         back(target);
         if (withVignette)
             mVignetteTiles.Draw(target, *mVignette);
@@ -230,14 +265,24 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
     // The back layer is opaque; turned so that it covers the window, nothing needs blanking.
     mBackLayers.SetPictureCoversAll(mTiles[0].CoversTarget(*mLayers[0], size));
     mVignetteComposed = false;
-    if (mBackLayers.Refresh(size, mMotionTime, speed, composed, sf::Color::Black))
+    if (mBackLayers.Refresh(size, mKeeping ? mHeldMotion : mMotionTime, speed, composed, sf::Color::Black))
     {
         // The far layer covers the window, so the composed picture simply replaces the frame.
         mBackLayers.DrawReplacing(window);
         mVignetteComposed = withVignette;
+        if (mKeeping && !mTexturesFreed)
+        {
+            mAssetManager->ReleaseTextures(kLayerKeys);
+            mTexturesFreed = true;
+        }
     }
     else
+    {
+        // No cache: the layers are drawn from their textures.
+        if (mKeeping || RowsReady())
+            GiveUpKeptPictures();
         back(window);
+    }
     if (mMoteSystem && !mStill)
     {
         bool lifted = false;
@@ -260,6 +305,123 @@ void BackgroundBlue::DrawLayer(sf::RenderTarget& target, size_t index, const sf:
         mTiles[index].Draw(target, *mLayers[index], states);
     else
         target.draw(*mLayers[index], states);
+}
+
+void BackgroundBlue::StartKeepingPictures(bool texturesHeld)
+{
+    if (mKeeping || RowsReady())
+        return;
+    mKept.assign(kKeptFiles.size(), KeptPicture());
+    mKeptCount = 0;
+    mKeeping = true;
+    mTexturesFreed = !texturesHeld;
+    mHeldMotion = mMotionTime;
+    // One decoded picture waiting at a time: they are as big as the whole backdrop's kept
+    // pictures together a third, and this is the menus' highest moment in memory.
+    mAssetManager->PrefetchTextures(kKeptFiles, 1);
+    if (!texturesHeld)
+        FinishKeepingPictures();
+}
+
+bool BackgroundBlue::KeepNextPicture(bool wait)
+{
+    if (!mKeeping || mKeptCount >= kKeptFiles.size())
+        return false;
+    const std::string& file = kKeptFiles[mKeptCount];
+    if (!wait && !mAssetManager->TextureReady(file))
+        return false;
+    sf::Image picture;
+    if (!mAssetManager->DecodePicture(file, picture))
+    {
+        mCore->mLog << "BackgroundBlue::KeepNextPicture() Could not decode " << file
+                    << "; the layers are drawn from their textures" << std::endl;
+        GiveUpKeptPictures();
+        return false;
+    }
+    mKept[mKeptCount].Build(picture);
+    if (++mKeptCount == kKeptFiles.size())
+    {
+        mKeeping = false;
+        mAssetManager->EndPrefetch();
+        std::size_t bytes = 0;
+        for (const KeptPicture& kept : mKept)
+            bytes += kept.Bytes();
+        mCore->mLog << "BackgroundBlue::KeepNextPicture() Layers kept in memory for the composed backdrop ("
+                    << bytes / 1024 << " KiB)" << std::endl;
+    }
+    return true;
+}
+
+void BackgroundBlue::FinishKeepingPictures()
+{
+    while (mKeeping && KeepNextPicture(true))
+    {
+    }
+}
+
+void BackgroundBlue::GiveUpKeptPictures()
+{
+    ReleaseKeptPictures();
+    mRowsOff = true;
+    mAssetManager->RestoreTextures(kLayerKeys);
+    mBackLayers.Invalidate();
+}
+
+void BackgroundBlue::ReleaseKeptPictures()
+{
+    if (mKeeping)
+        mAssetManager->EndPrefetch();
+    std::vector<KeptPicture>().swap(mKept);
+    std::vector<std::uint8_t>().swap(mRowStaging);
+    mKeptCount = 0;
+    mKeeping = false;
+}
+
+bool BackgroundBlue::WriteLayerRows(sf::RenderTarget& target, bool withVignette)
+{
+    const sf::Texture* texture = mBackLayers.Texture();
+    if (!RowsReady() || mLayers.size() < 9 || !texture || !target.setActive(true))
+        return false;
+    // The layers in the order Draw draws them, each as its sprite stands.
+    static const size_t kOrder[] = {0, 1, 2, 3, 4, 7, 5, 8, 6};
+    mRowLayers.clear();
+    for (size_t i : kOrder)
+    {
+        LayerRows::Layer layer;
+        layer.picture = &mKept[i];
+        layer.transform = mLayers[i]->getTransform();
+        layer.alpha = mLayers[i]->getColor().a;
+        layer.blend = i == 0   ? LayerRows::Blend::Copy
+                      : i >= 6 ? LayerRows::Blend::Add
+                               : LayerRows::Blend::Over;
+        layer.smooth = i < 7;
+        mRowLayers.push_back(layer);
+    }
+    if (withVignette)
+    {
+        LayerRows::Layer vignette;
+        vignette.picture = &mKept[9];
+        vignette.transform = mVignette->getTransform();
+        vignette.smooth = false;
+        mRowLayers.push_back(vignette);
+    }
+
+    const sf::Vector2u size = texture->getSize();
+    const sf::IntRect band = OpaqueDraw::DrawnArea(target);
+    const unsigned int top = static_cast<unsigned int>(std::max(band.top, 0)),
+                       bottom = std::min(static_cast<unsigned int>(band.top + band.height), size.y);
+    constexpr unsigned int kRowsAtOnce = 32;
+    mRowStaging.resize(static_cast<std::size_t>(size.x) * kRowsAtOnce * 4);
+    for (unsigned int from = top; from < bottom; from += kRowsAtOnce)
+    {
+        const unsigned int to = std::min(from + kRowsAtOnce, bottom);
+        LayerRows::Compose(mRowLayers, size.x, from, to, true, mBackLayers.StoredAsBgra(), sf::Color::Black,
+                           mRowStaging.data());
+        if (!LinearPath::WriteRows(*texture, size.y - to, size.x, to - from, mBackLayers.StoredAsBgra(),
+                                   mRowStaging.data()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace KV

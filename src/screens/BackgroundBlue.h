@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effects/BandCache.h"
+#include "Effects/LayerRows.h"
 #include "Effects/LightUnderLayer.h"
 #include "Effects/SparseSprite.h"
 #include "Interfaces/TScreen.h"
@@ -60,6 +61,39 @@ private:
     // This frame's motes go over a picture that holds the vignette already.
     bool mVignetteComposed = false;
     std::vector<sf::FloatRect> mMoteBounds;
+
+    // Under a software renderer the cache's bands are not drawn but composed on the CPU from
+    // the layers' pictures kept in memory (LayerRows), and the layers' textures are freed: the
+    // renderer shaded some ten layers over every pixel of a band, the dearest part of a menu
+    // frame. Parallel to mLayers, then the vignette.
+    std::vector<KeptPicture> mKept;
+    // How many of them are made; while they are being made (one a frame, as the decoder has
+    // them, when the textures are there to draw from meanwhile) the cache stands still.
+    size_t mKeptCount = 0;
+    bool mKeeping = false;
+    // The cache's time while the pictures are being made.
+    float mHeldMotion = 0.f;
+    // The layers' textures are gone (freed for the kept pictures, or not decoded).
+    bool mTexturesFreed = false;
+    // The pictures could not be kept (or a band not written): the layers are drawn as before
+    // until the backdrop is shown again.
+    bool mRowsOff = false;
+    std::vector<LayerRows::Layer> mRowLayers;
+    std::vector<std::uint8_t> mRowStaging;
+
+    bool RowsReady() const { return !mKeeping && mKeptCount == mKept.size() && !mKept.empty(); }
+    // Starts making the kept pictures: at once when the layers' textures are not there to draw
+    // from meanwhile, else one a frame (KeepNextPicture).
+    void StartKeepingPictures(bool texturesHeld);
+    // Makes the next kept picture once the decoder has it (or waiting for it), freeing the
+    // layer's texture; false when there was none to make or it could not be made.
+    bool KeepNextPicture(bool wait);
+    void FinishKeepingPictures();
+    // Back to drawing the layers from their textures.
+    void GiveUpKeptPictures();
+    void ReleaseKeptPictures();
+    // Writes the band `target` (the cache) is drawing into its texture; false when it cannot.
+    bool WriteLayerRows(sf::RenderTarget& target, bool withVignette);
 };
 
 } // namespace KV
