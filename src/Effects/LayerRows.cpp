@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace KV
 {
@@ -22,58 +23,60 @@ void KeptPicture::Build(const sf::Image& picture)
         return;
     mWidth = size.x;
     mHeight = size.y;
-    mOffset.assign(mHeight, 0);
-    mFirst.assign(mHeight, 0);
-    mLast.assign(mHeight, 0);
     mOpaque = true;
+    for (std::size_t i = 0, n = static_cast<std::size_t>(mWidth) * mHeight; i < n && mOpaque; ++i)
+        mOpaque = pixels[i * 4 + 3] == 255;
+    mPad = mOpaque ? 0 : 1;
+    // Clear texels between two runs that make them two: fewer, and the run before and its clear
+    // texels would cost about as much as keeping them.
+    constexpr unsigned int kGap = 16;
+    mRowRuns.assign(mHeight + 1, 0);
+    std::size_t kept = 0;
     int left = static_cast<int>(mWidth), right = 0, top = -1, bottom = 0;
     for (unsigned int y = 0; y < mHeight; ++y)
     {
+        mRowRuns[y] = static_cast<std::uint32_t>(mRuns.size());
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * mWidth * 4;
-        unsigned int first = 0, last = mWidth;
-        while (first < last && row[first * 4 + 3] == 0)
-            ++first;
-        while (last > first && row[(last - 1) * 4 + 3] == 0)
-            --last;
-        for (unsigned int x = first; x < last && mOpaque; ++x)
-            mOpaque = row[x * 4 + 3] == 255;
-        mOpaque = mOpaque && first == 0 && last == mWidth;
-        mFirst[y] = first;
-        mLast[y] = last;
-        if (last > first)
+        unsigned int x = 0;
+        while (x < mWidth)
         {
-            left = std::min(left, static_cast<int>(first));
-            right = std::max(right, static_cast<int>(last));
+            while (x < mWidth && row[x * 4 + 3] == 0)
+                ++x;
+            if (x == mWidth)
+                break;
+            Run run;
+            run.first = x;
+            unsigned int clear = 0;
+            for (; x < mWidth && clear < kGap; ++x)
+                clear = row[x * 4 + 3] == 0 ? clear + 1 : 0;
+            run.last = x - clear;
+            run.offset = static_cast<std::uint32_t>(kept);
+            kept += run.last - run.first + 2 * mPad;
+            mRuns.push_back(run);
+            left = std::min(left, static_cast<int>(run.first));
+            right = std::max(right, static_cast<int>(run.last));
             top = top < 0 ? static_cast<int>(y) : top;
             bottom = static_cast<int>(y) + 1;
         }
     }
+    mRowRuns[mHeight] = static_cast<std::uint32_t>(mRuns.size());
     mFilled = top < 0 ? sf::IntRect() : sf::IntRect(left, top, right - left, bottom - top);
-    // A run is kept with a clear texel on either side (an opaque picture's rows are whole):
-    // two texels side by side are then read in one go wherever either lies in the run.
-    const unsigned int pad = mOpaque ? 0 : 1;
-    mPad = pad;
-    std::size_t kept = 0;
-    for (unsigned int y = 0; y < mHeight; ++y)
-    {
-        mOffset[y] = static_cast<std::uint32_t>(kept);
-        kept += mLast[y] > mFirst[y] ? mLast[y] - mFirst[y] + 2 * pad : 0;
-    }
     mTexels.assign(kept * 4, 0);
     for (unsigned int y = 0; y < mHeight; ++y)
-    {
-        const std::uint8_t* from = pixels + (static_cast<std::size_t>(y) * mWidth + mFirst[y]) * 4;
-        std::uint8_t* to = mTexels.data() + (static_cast<std::size_t>(mOffset[y]) + pad) * 4;
-        std::memcpy(to, from, static_cast<std::size_t>(mLast[y] - mFirst[y]) * 4);
-    }
+        for (std::uint32_t k = mRowRuns[y]; k < mRowRuns[y + 1]; ++k)
+        {
+            const Run& run = mRuns[k];
+            std::memcpy(mTexels.data() + (static_cast<std::size_t>(run.offset) + mPad) * 4,
+                        pixels + (static_cast<std::size_t>(y) * mWidth + run.first) * 4,
+                        static_cast<std::size_t>(run.last - run.first) * 4);
+        }
 }
 
 void KeptPicture::Release()
 {
     std::vector<std::uint8_t>().swap(mTexels);
-    std::vector<std::uint32_t>().swap(mOffset);
-    std::vector<std::uint32_t>().swap(mFirst);
-    std::vector<std::uint32_t>().swap(mLast);
+    std::vector<Run>().swap(mRuns);
+    std::vector<std::uint32_t>().swap(mRowRuns);
     mFilled = sf::IntRect();
     mWidth = mHeight = mPad = 0;
     mOpaque = false;
@@ -83,25 +86,27 @@ std::uint32_t KeptPicture::Texel(int x, int y) const
 {
     if (y < 0 || y >= static_cast<int>(mHeight))
         return 0;
-    const unsigned int row = static_cast<unsigned int>(y);
-    if (x < static_cast<int>(mFirst[row]) || x >= static_cast<int>(mLast[row]))
-        return 0;
-    std::uint32_t texel;
-    std::memcpy(&texel,
-                mTexels.data() + (static_cast<std::size_t>(mOffset[row]) + mPad + x - mFirst[row]) * 4, 4);
-    return texel;
+    std::size_t count = 0;
+    const Run* runs = Runs(static_cast<unsigned int>(y), count);
+    for (std::size_t k = 0; k < count; ++k)
+        if (x >= static_cast<int>(runs[k].first) && x < static_cast<int>(runs[k].last))
+        {
+            std::uint32_t texel;
+            std::memcpy(&texel, TexelOf(runs[k], x), 4);
+            return texel;
+        }
+    return 0;
 }
 
-const std::uint8_t* KeptPicture::Row(unsigned int y, unsigned int& first, unsigned int& last) const
+const KeptPicture::Run* KeptPicture::Runs(unsigned int y, std::size_t& count) const
 {
     if (y >= mHeight)
     {
-        first = last = 0;
+        count = 0;
         return nullptr;
     }
-    first = mFirst[y];
-    last = mLast[y];
-    return mTexels.data() + (static_cast<std::size_t>(mOffset[y]) + mPad) * 4;
+    count = mRowRuns[y + 1] - mRowRuns[y];
+    return mRuns.data() + mRowRuns[y];
 }
 
 namespace
@@ -236,54 +241,63 @@ void ShiftedRow(const LayerRows::Layer& layer, int dx, int dy, unsigned int widt
     const int py = static_cast<int>(y) + dy;
     if (py < 0 || py >= static_cast<int>(layer.picture->Height()))
         return;
-    unsigned int first = 0, last = 0;
-    const std::uint8_t* texels = layer.picture->Row(static_cast<unsigned int>(py), first, last);
-    int x = std::max(0, static_cast<int>(first) - dx);
-    const int x1 = std::min(static_cast<int>(width), static_cast<int>(last) - dx);
-    const auto texel = [&](int at)
-    { return texels + static_cast<std::size_t>(at + dx - static_cast<int>(first)) * 4; };
+    std::size_t count = 0;
+    const KeptPicture::Run* runs = layer.picture->Runs(static_cast<unsigned int>(py), count);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i spriteAlpha = _mm_set1_epi16(static_cast<short>(layer.alpha));
     const bool scaled = layer.alpha != 255;
-    for (; x + 4 <= x1; x += 4)
-    {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel(x)));
-        // Four clear texels change nothing (but where they replace what lies below).
-        if (layer.blend != Blend::Copy && (_mm_movemask_epi8(_mm_cmpeq_epi8(t, zero)) & 0x8888) == 0x8888)
-            continue;
-        std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
-        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i lo = MixLanes(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(t, zero), layer.blend,
-                                    spriteAlpha, scaled);
-        const __m128i hi = MixLanes(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(t, zero), layer.blend,
-                                    spriteAlpha, scaled);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
-    }
 #endif
-    for (; x < x1; ++x)
+    for (std::size_t k = 0; k < count; ++k)
     {
-        const std::uint8_t* t = texel(x);
-        if (t[3] == 0 && layer.blend != Blend::Copy)
-            continue;
+        const KeptPicture::Run& run = runs[k];
+        int x = std::max(0, static_cast<int>(run.first) - dx);
+        const int x1 = std::min(static_cast<int>(width), static_cast<int>(run.last) - dx);
+        const auto texel = [&](int at) { return layer.picture->TexelOf(run, at + dx); };
 #if defined(__SSE2__)
-        MixPixel(row + static_cast<std::size_t>(x) * 4, Lanes(t), layer.blend, layer.alpha);
-#else
-        MixPixel(row + static_cast<std::size_t>(x) * 4, t, layer.blend, layer.alpha);
+        for (; x + 4 <= x1; x += 4)
+        {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel(x)));
+            // Four clear texels change nothing (but where they replace what lies below).
+            if (layer.blend != Blend::Copy && (_mm_movemask_epi8(_mm_cmpeq_epi8(t, zero)) & 0x8888) == 0x8888)
+                continue;
+            std::uint8_t* d = row + static_cast<std::size_t>(x) * 4;
+            const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i lo = MixLanes(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(t, zero),
+                                        layer.blend, spriteAlpha, scaled);
+            const __m128i hi = MixLanes(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(t, zero),
+                                        layer.blend, spriteAlpha, scaled);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+        }
 #endif
+        for (; x < x1; ++x)
+        {
+            const std::uint8_t* t = texel(x);
+            if (t[3] == 0 && layer.blend != Blend::Copy)
+                continue;
+#if defined(__SSE2__)
+            MixPixel(row + static_cast<std::size_t>(x) * 4, Lanes(t), layer.blend, layer.alpha);
+#else
+            MixPixel(row + static_cast<std::size_t>(x) * 4, t, layer.blend, layer.alpha);
+#endif
+        }
     }
 }
 
 // Two texels of a picture's row side by side, from column `i`: straight from the kept run
 // wherever either lies in it (a clear texel is kept on either side), else transparent, or for
-// an opaque picture read as a clamped texture reads it at its edges.
+// an opaque picture read as a clamped texture reads it at its edges. Columns are mostly asked
+// for from left to right, so the run last found is tried first.
 struct RowReader
 {
     const KeptPicture* picture = nullptr;
     int y = -1;
-    const std::uint8_t* texels = nullptr; // the texel before the run (the run's first, opaque)
-    int low = 0;                          // the first column read in one go
-    unsigned int span = 0;                // how many columns from `low` are
+    const KeptPicture::Run* runs = nullptr;
+    std::size_t count = 0, at = 0;
+    // The run `at`: its first column read in one go, how many are, and that column's texel.
+    int low = 0;
+    unsigned int span = 0;
+    const std::uint8_t* texels = nullptr;
     bool clamp = false;
 
     void Seek(int row)
@@ -293,35 +307,68 @@ struct RowReader
         y = row;
         const int h = static_cast<int>(picture->Height());
         const int r = clamp ? std::clamp(row, 0, h - 1) : row;
-        unsigned int first = 0, last = 0;
-        texels = r >= 0 && r < h ? picture->Row(static_cast<unsigned int>(r), first, last) : nullptr;
-        if (!texels || last <= first)
-        {
-            texels = nullptr;
-            span = 0;
-            return;
-        }
-        if (clamp)
-        {
-            low = 0;
-            span = last - 1;
-            return;
-        }
-        texels -= 4;
-        low = static_cast<int>(first) - 1;
-        span = last - first + 1;
+        count = 0;
+        runs = r >= 0 && r < h ? picture->Runs(static_cast<unsigned int>(r), count) : nullptr;
+        texels = nullptr;
+        span = 0;
+        if (count > 0)
+            Take(0);
     }
-    bool Empty() const { return texels == nullptr; }
-    const std::uint8_t* Pair(int i, const std::uint8_t* clear, std::uint8_t* spare) const
+    void Take(std::size_t k)
     {
-        const unsigned int at = static_cast<unsigned int>(i - low);
-        if (at < span)
-            return texels + static_cast<std::size_t>(at) * 4;
-        if (!clamp || !texels)
+        at = k;
+        const KeptPicture::Run& run = runs[k];
+        // An opaque picture's row is one run with no clear texels: pairs from 0 to width - 2.
+        low = clamp ? 0 : static_cast<int>(run.first) - 1;
+        span = clamp ? run.last - 1 : run.last - run.first + 1;
+        texels = picture->TexelOf(run, low);
+    }
+    bool Empty() const { return count == 0; }
+    // The first and one past the last column whose pair reads anything of the row (an opaque
+    // picture's edge texels stand in for what lies beyond them).
+    int Low() const { return clamp ? -1 : static_cast<int>(runs[0].first) - 1; }
+    int High() const
+    {
+        return clamp ? static_cast<int>(picture->Width()) : static_cast<int>(runs[count - 1].last);
+    }
+    // Makes the run holding column `i` (read in one go) the current one; false in a gap.
+    bool Locate(int i)
+    {
+        if (count == 0)
+            return false;
+        if (static_cast<unsigned int>(i - low) < span)
+            return true;
+        std::size_t k = at;
+        if (i >= low)
+            while (k + 1 < count && i >= static_cast<int>(runs[k + 1].first) - (clamp ? 0 : 1))
+                ++k;
+        else
+            while (k > 0 && i < static_cast<int>(runs[k].first) - (clamp ? 0 : 1))
+                --k;
+        if (k != at)
+            Take(k);
+        return static_cast<unsigned int>(i - low) < span;
+    }
+    // The first column read in one go of the first run starting after column `i`.
+    int NextLow(int i) const
+    {
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const int first = static_cast<int>(runs[k].first) - (clamp ? 0 : 1);
+            if (first > i)
+                return first;
+        }
+        return std::numeric_limits<int>::max();
+    }
+    const std::uint8_t* Pair(int i, const std::uint8_t* clear, std::uint8_t* spare)
+    {
+        if (Locate(i))
+            return texels + static_cast<std::size_t>(i - low) * 4;
+        if (!clamp || count == 0)
             return clear;
         const int w = static_cast<int>(picture->Width());
         for (int k = 0; k < 2; ++k)
-            std::memcpy(spare + k * 4, texels + static_cast<std::size_t>(std::clamp(i + k, 0, w - 1)) * 4, 4);
+            std::memcpy(spare + k * 4, picture->TexelOf(runs[0], std::clamp(i + k, 0, w - 1)), 4);
         return spare;
     }
 };
@@ -354,12 +401,12 @@ void UprightRow(const LayerRows::Layer& layer, RowReader& upper, RowReader& lowe
     const bool useUpper = !upper.Empty() && wy < 256, useLower = !lower.Empty() && wy > 0;
     if (!useUpper && !useLower)
         return;
-    int lo = useUpper ? upper.low : lower.low;
-    int hi = useUpper ? upper.low + static_cast<int>(upper.span) : lower.low + static_cast<int>(lower.span);
+    int lo = useUpper ? upper.Low() : lower.Low();
+    int hi = useUpper ? upper.High() : lower.High();
     if (useUpper && useLower)
     {
-        lo = std::min(lo, lower.low);
-        hi = std::max(hi, lower.low + static_cast<int>(lower.span));
+        lo = std::min(lo, lower.Low());
+        hi = std::max(hi, lower.High());
     }
     x = std::max(x, lo - shift);
     const int stop = std::min(end, hi - shift);
@@ -374,8 +421,8 @@ void UprightRow(const LayerRows::Layer& layer, RowReader& upper, RowReader& lowe
     const bool scaled = layer.alpha != 255;
     // Four columns from `at` read texels at .. at + 4 of a row: all in its kept run (with the
     // clear texels at its ends)?
-    const auto holds = [](const RowReader& r, int at)
-    { return !r.Empty() && at >= r.low && at + 4 <= r.low + static_cast<int>(r.span); };
+    const auto holds = [](RowReader& r, int at)
+    { return r.Locate(at) && at + 4 <= r.low + static_cast<int>(r.span); };
     const auto load = [&](const RowReader& r, bool used, int at, int plus)
     {
         return used ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
@@ -422,8 +469,21 @@ void UprightRow(const LayerRows::Layer& layer, RowReader& upper, RowReader& lowe
             x += 3;
             continue;
         }
-        const std::uint8_t* p0 = useUpper ? upper.Pair(i, clear, spare0) : clear;
-        const std::uint8_t* p1 = useLower ? lower.Pair(i, clear, spare1) : clear;
+        const bool inUpper = useUpper && upper.Locate(i), inLower = useLower && lower.Locate(i);
+        if (!inUpper && !inLower && !upper.clamp)
+        {
+            // Between runs in both rows: on to where the next one begins.
+            int next = stop + shift;
+            if (useUpper)
+                next = std::min(next, upper.NextLow(i));
+            if (useLower)
+                next = std::min(next, lower.NextLow(i));
+            x = std::max(x, next - shift - 1);
+            continue;
+        }
+        // (An opaque picture's edge texels are read again beyond its edges.)
+        const std::uint8_t* p0 = !useUpper ? clear : upper.Pair(i, clear, spare0);
+        const std::uint8_t* p1 = !useLower ? clear : lower.Pair(i, clear, spare1);
         if ((p0[3] | p0[7] | p1[3] | p1[7]) == 0 && layer.blend != Blend::Copy)
             continue;
         MixPixel(row + static_cast<std::size_t>(x) * 4, Bilinear(p0, p1, wx, wy), layer.blend, layer.alpha);
@@ -504,13 +564,12 @@ void TransformedRow(const LayerRows::Layer& layer, const float* m, unsigned int 
         int from = x, to = end;
         if (!opaque && ds != 0)
         {
-            int lo = upperEmpty ? lower.low : upper.low;
-            int hi = upperEmpty ? lower.low + static_cast<int>(lower.span)
-                                : upper.low + static_cast<int>(upper.span);
+            int lo = upperEmpty ? lower.Low() : upper.Low();
+            int hi = upperEmpty ? lower.High() : upper.High();
             if (!upperEmpty && !lowerEmpty)
             {
-                lo = std::min(lo, lower.low);
-                hi = std::max(hi, lower.low + static_cast<int>(lower.span));
+                lo = std::min(lo, lower.Low());
+                hi = std::max(hi, lower.High());
             }
             const double a = (static_cast<double>(lo) * kOne - static_cast<double>(s)) /
                              static_cast<double>(ds),

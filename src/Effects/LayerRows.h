@@ -9,13 +9,19 @@ namespace KV
 {
 
 // A picture kept in memory for LayerRows: its texels as decoded (RGBA, colours not multiplied
-// by alpha), and for each row only the run
-// of texels from its first to its last one with any alpha (the menu backdrop's layers are a
-// few shapes on empty pictures: about a quarter of their texels). An opaque picture keeps
-// every texel.
+// by alpha), and of each row only its runs of filled texels (runs closer than a few clear
+// texels are one run), each with a clear texel before and after it, which may be read too: the
+// menu backdrop's layers are a few shapes and lines on empty pictures, about a sixth of their
+// texels. An opaque picture keeps every texel, its rows whole.
 class KeptPicture
 {
 public:
+    struct Run
+    {
+        std::uint32_t first = 0, last = 0; // texels [first, last) of the row
+        std::uint32_t offset = 0;          // where the texel before `first` is kept (a texel's index)
+    };
+
     void Build(const sf::Image& picture);
     void Release();
     bool IsBuilt() const { return mWidth > 0 && mHeight > 0; }
@@ -25,16 +31,23 @@ public:
     std::size_t Bytes() const { return mTexels.size(); }
     // The texel at (x, y) as four bytes (transparent black outside the kept runs and the picture).
     std::uint32_t Texel(int x, int y) const;
-    // The kept run of row `y`: texels [first, last) start at the pointer; empty when first == last.
-    // A picture that is not opaque keeps a clear texel before and after each run, which may be
-    // read too.
-    const std::uint8_t* Row(unsigned int y, unsigned int& first, unsigned int& last) const;
+    // Row `y`'s runs, from the left (none for a row beyond the picture).
+    const Run* Runs(unsigned int y, std::size_t& count) const;
+    // The texel at column `x` of `run` (x from first - 1 to last for a picture that is not
+    // opaque, whose runs keep a clear texel either side).
+    const std::uint8_t* TexelOf(const Run& run, int x) const
+    {
+        return mTexels.data() +
+               (static_cast<std::size_t>(run.offset) + mPad + x - static_cast<int>(run.first)) * 4;
+    }
     // The rows [top, bottom) that hold anything, and the columns their runs span together.
     sf::IntRect FilledArea() const { return mFilled; }
 
 private:
     std::vector<std::uint8_t> mTexels;
-    std::vector<std::uint32_t> mOffset, mFirst, mLast;
+    std::vector<Run> mRuns;
+    // Row y's runs are mRuns[mRowRuns[y]] up to mRuns[mRowRuns[y + 1]].
+    std::vector<std::uint32_t> mRowRuns;
     sf::IntRect mFilled;
     unsigned int mWidth = 0;
     unsigned int mHeight = 0;

@@ -272,8 +272,12 @@ void BackgroundBlue::Draw(sf::RenderWindow& window)
         mVignetteComposed = withVignette;
         if (mKeeping && !mTexturesFreed)
         {
+            // The renderer lets go of freed pictures lazily; it is nudged to, before the kept
+            // pictures take their place.
             mAssetManager->ReleaseTextures(kLayerKeys);
+            mCore->NudgeRendererToFree();
             mTexturesFreed = true;
+            PrefetchKeptPictures();
         }
     }
     else
@@ -316,11 +320,19 @@ void BackgroundBlue::StartKeepingPictures(bool texturesHeld)
     mKeeping = true;
     mTexturesFreed = !texturesHeld;
     mHeldMotion = mMotionTime;
-    // One decoded picture waiting at a time: they are as big as the whole backdrop's kept
-    // pictures together a third, and this is the menus' highest moment in memory.
-    mAssetManager->PrefetchTextures(kKeptFiles, 1);
     if (!texturesHeld)
+    {
+        PrefetchKeptPictures();
         FinishKeepingPictures();
+    }
+}
+
+void BackgroundBlue::PrefetchKeptPictures()
+{
+    // One decoded picture waiting at a time (each is as big as a third of all the kept ones),
+    // and none while the layers' textures are still held: this is the menus' highest moment
+    // in memory.
+    mAssetManager->PrefetchTextures(kKeptFiles, 1);
 }
 
 bool BackgroundBlue::KeepNextPicture(bool wait)

@@ -88,6 +88,7 @@ private:
     // Makes the next kept picture once the decoder has it (or waiting for it), freeing the
     // layer's texture; false when there was none to make or it could not be made.
     bool KeepNextPicture(bool wait);
+    void PrefetchKeptPictures();
     void FinishKeepingPictures();
     // Back to drawing the layers from their textures.
     void GiveUpKeptPictures();

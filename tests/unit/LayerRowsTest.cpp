@@ -57,6 +57,9 @@ struct Case
     sf::Uint8 alpha;
     sf::Vector2f position, origin, scale;
     float rotation;
+    // The back layer turned over the whole frame, or upright between texels with its right
+    // and bottom edges inside it.
+    bool backTurned = true;
 };
 
 sf::Image Composed(const std::vector<LayerRows::Layer>& layers, unsigned int top, unsigned int bottom,
@@ -138,14 +141,28 @@ TEST(LayerRows, ComposedRowsAreWhatDrawingTheSpritesInTurnGives)
          {},
          {1.2731f, 1.1379f},
          0.f},
+        {"over an upright back",
+         LayerRows::Blend::Over,
+         true,
+         255,
+         {40.2f, 20.7f},
+         {},
+         {1.f, 1.f},
+         0.f,
+         false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         sf::Sprite backSprite(backTexture);
-        backSprite.setOrigin(85.f, 55.f);
-        backSprite.setPosition(middle);
-        backSprite.setRotation(3.f);
+        if (c.backTurned)
+        {
+            backSprite.setOrigin(85.f, 55.f);
+            backSprite.setPosition(middle);
+            backSprite.setRotation(3.f);
+        }
+        else
+            backSprite.setPosition(-30.3f, -25.6f);
         sf::Sprite layerSprite(shapesTexture);
         layerSprite.setOrigin(c.origin);
         layerSprite.setPosition(c.position);
