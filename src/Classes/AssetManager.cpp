@@ -133,7 +133,8 @@ void AssetManager::RestoreTextures(const std::vector<std::string>& keys)
 void AssetManager::PrefetchTextures(const std::vector<std::string>& files, unsigned int ahead)
 {
     // The main thread uploads while the others decode; one worker would leave a core idle.
-    // Two decoded pictures waiting keep the workers busy without holding much memory.
+    // Two decoded pictures waiting (the default) keep the workers busy without holding much
+    // memory.
     const unsigned int cores = std::max(2u, std::thread::hardware_concurrency());
     mDecoder.Start(mTexturePak, files, cores, ahead);
 }

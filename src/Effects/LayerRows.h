@@ -79,7 +79,9 @@ public:
         Blend blend = Blend::Over;
         // The sprite's alpha, which scales the texels' alpha.
         std::uint8_t alpha = 255;
-        // Read with filtering between texels (a smooth texture), or the nearest texel.
+        // Read with filtering between texels (a smooth texture), or the nearest texel (where a
+        // scaled picture puts a pixel's centre exactly on a texel's edge, renderers may pick
+        // either texel, and so may this).
         bool smooth = true;
     };
 

@@ -87,7 +87,7 @@ void BackgroundBlue::OnActivate()
     // textures; the first time, the preload has just made the textures, which draw meanwhile.
     const bool texturesHeld =
         mLayers.size() >= 9 && mLayers[0]->getTexture() && mLayers[0]->getTexture()->getNativeHandle() != 0;
-    if (mCore->mSoftwareRenderer && !mRowsOff)
+    if (mCore->mSoftwareRenderer && !mRowsOff && mLayers.size() >= 9)
         StartKeepingPictures(texturesHeld);
     if (!RowsReady() && !mKeeping)
         mAssetManager->RestoreTextures(kLayerKeys);

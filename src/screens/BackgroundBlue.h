@@ -85,9 +85,10 @@ private:
     // Starts making the kept pictures: at once when the layers' textures are not there to draw
     // from meanwhile, else one a frame (KeepNextPicture).
     void StartKeepingPictures(bool texturesHeld);
-    // Makes the next kept picture once the decoder has it (or waiting for it), freeing the
-    // layer's texture; false when there was none to make or it could not be made.
+    // Makes the next kept picture once the decoder has it (or waiting for it); false when
+    // there was none to make or it could not be made.
     bool KeepNextPicture(bool wait);
+    // Has the decoder's workers decode the pictures to keep.
     void PrefetchKeptPictures();
     void FinishKeepingPictures();
     // Back to drawing the layers from their textures.
