@@ -1,5 +1,6 @@
 #include "Effects/LayerRows.h"
 
+#include "Effects/LinearPath.h"
 #include "Effects/PixelMath.h"
 
 #if defined(__SSE2__)
@@ -122,13 +123,6 @@ inline __m128i Lanes(const std::uint8_t* texel)
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(t), _mm_setzero_si128());
 }
 
-// x / 255 rounded, per 16-bit lane, for lanes up to 255 x 255.
-inline __m128i Div255Lanes(__m128i x)
-{
-    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
 // Mixes the straight-alpha texel `t` (low four lanes, already filtered) into the opaque pixel
 // `d`, its alpha scaled by the sprite's: as an 8-bit renderer blends, rounded once. The frame
 // stays opaque.
@@ -147,7 +141,7 @@ inline void MixPixel(std::uint8_t* d, __m128i t, Blend blend, unsigned int sprit
         r = blend == Blend::Over ? Div255Lanes(_mm_add_epi16(
                                        _mm_mullo_epi16(t, alpha),
                                        _mm_mullo_epi16(below, _mm_set1_epi16(static_cast<short>(255 - a)))))
-                                 : _mm_add_epi16(below, Div255Lanes(_mm_mullo_epi16(t, alpha)));
+                                 : _mm_add_epi16(below, MulDiv255(t, alpha));
     }
     r = _mm_insert_epi16(r, 255, 3);
     const std::int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(r, r));
@@ -222,15 +216,15 @@ bool TexelShift(const float* m, bool smooth, int& dx, int& dy)
 // texel leaves its pixel as it was: t x 0 + d x 255 rounds back to d.
 inline __m128i MixLanes(__m128i d, __m128i t, Blend blend, __m128i spriteAlpha, bool scaled)
 {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xff), 0xff);
+    __m128i a = SpreadAlpha(t);
     if (scaled)
-        a = Div255Lanes(_mm_mullo_epi16(a, spriteAlpha));
+        a = MulDiv255(a, spriteAlpha);
     __m128i r = t;
     if (blend == Blend::Over)
         r = Div255Lanes(
             _mm_add_epi16(_mm_mullo_epi16(t, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))));
     else if (blend == Blend::Add)
-        r = _mm_add_epi16(d, Div255Lanes(_mm_mullo_epi16(t, a)));
+        r = _mm_add_epi16(d, MulDiv255(t, a));
     return _mm_or_si128(r, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
 }
 #endif
@@ -324,9 +318,11 @@ struct RowReader
         texels = picture->TexelOf(run, low);
     }
     bool Empty() const { return count == 0; }
+    // The first column of run `k` whose pair is read in one go.
+    int PairLow(std::size_t k) const { return static_cast<int>(runs[k].first) - (clamp ? 0 : 1); }
     // The first and one past the last column whose pair reads anything of the row (an opaque
     // picture's edge texels stand in for what lies beyond them).
-    int Low() const { return clamp ? -1 : static_cast<int>(runs[0].first) - 1; }
+    int Low() const { return clamp ? -1 : PairLow(0); }
     int High() const
     {
         return clamp ? static_cast<int>(picture->Width()) : static_cast<int>(runs[count - 1].last);
@@ -340,10 +336,10 @@ struct RowReader
             return true;
         std::size_t k = at;
         if (i >= low)
-            while (k + 1 < count && i >= static_cast<int>(runs[k + 1].first) - (clamp ? 0 : 1))
+            while (k + 1 < count && i >= PairLow(k + 1))
                 ++k;
         else
-            while (k > 0 && i < static_cast<int>(runs[k].first) - (clamp ? 0 : 1))
+            while (k > 0 && i < PairLow(k))
                 --k;
         if (k != at)
             Take(k);
@@ -353,11 +349,8 @@ struct RowReader
     int NextLow(int i) const
     {
         for (std::size_t k = 0; k < count; ++k)
-        {
-            const int first = static_cast<int>(runs[k].first) - (clamp ? 0 : 1);
-            if (first > i)
-                return first;
-        }
+            if (PairLow(k) > i)
+                return PairLow(k);
         return std::numeric_limits<int>::max();
     }
     const std::uint8_t* Pair(int i, const std::uint8_t* clear, std::uint8_t* spare)
@@ -372,6 +365,24 @@ struct RowReader
         return spare;
     }
 };
+
+// The columns [low, high) whose pairs read anything of the rows used (at least one is).
+void ReadColumns(const RowReader& upper, bool useUpper, const RowReader& lower, bool useLower, int& low,
+                 int& high)
+{
+    low = std::numeric_limits<int>::max();
+    high = std::numeric_limits<int>::min();
+    if (useUpper)
+    {
+        low = upper.Low();
+        high = upper.High();
+    }
+    if (useLower)
+    {
+        low = std::min(low, lower.Low());
+        high = std::max(high, lower.High());
+    }
+}
 
 #if defined(__SSE2__)
 // An upright, unscaled layer between texels: every pixel mixes the same four neighbours with
@@ -401,13 +412,8 @@ void UprightRow(const LayerRows::Layer& layer, RowReader& upper, RowReader& lowe
     const bool useUpper = !upper.Empty() && wy < 256, useLower = !lower.Empty() && wy > 0;
     if (!useUpper && !useLower)
         return;
-    int lo = useUpper ? upper.Low() : lower.Low();
-    int hi = useUpper ? upper.High() : lower.High();
-    if (useUpper && useLower)
-    {
-        lo = std::min(lo, lower.Low());
-        hi = std::max(hi, lower.High());
-    }
+    int lo = 0, hi = 0;
+    ReadColumns(upper, useUpper, lower, useLower, lo, hi);
     x = std::max(x, lo - shift);
     const int stop = std::min(end, hi - shift);
     alignas(16) static const std::uint8_t clear[8] = {};
@@ -551,26 +557,16 @@ void TransformedRow(const LayerRows::Layer& layer, const float* m, unsigned int 
         upper.Seek(static_cast<int>(j));
         if (layer.smooth)
             lower.Seek(static_cast<int>(j) + 1);
-        const bool upperEmpty = upper.Empty(), lowerEmpty = !layer.smooth || lower.Empty();
-        if (upperEmpty && lowerEmpty)
-        {
-            s += ds * (end - x);
-            t += dt * (end - x);
-            x = end;
-            continue;
-        }
+        const bool useUpper = !upper.Empty(), useLower = layer.smooth && !lower.Empty();
         // Only the columns reading the rows' runs (with their clear texels) can add anything:
         // those from `from` to `to` (a column more either way; each is checked again below).
         int from = x, to = end;
-        if (!opaque && ds != 0)
+        if (!useUpper && !useLower)
+            to = from;
+        else if (!opaque && ds != 0)
         {
-            int lo = upperEmpty ? lower.Low() : upper.Low();
-            int hi = upperEmpty ? lower.High() : upper.High();
-            if (!upperEmpty && !lowerEmpty)
-            {
-                lo = std::min(lo, lower.Low());
-                hi = std::max(hi, lower.High());
-            }
+            int lo = 0, hi = 0;
+            ReadColumns(upper, useUpper, lower, useLower, lo, hi);
             const double a = (static_cast<double>(lo) * kOne - static_cast<double>(s)) /
                              static_cast<double>(ds),
                          b = (static_cast<double>(hi) * kOne - static_cast<double>(s)) /
@@ -683,8 +679,7 @@ void LayerRows::Compose(const std::vector<Layer>& layers, unsigned int width, un
                 TransformedRow(*p.layer, p.m, width, y, row);
         }
         if (bgra)
-            for (unsigned int x = 0; x < width; ++x)
-                std::swap(row[x * 4], row[x * 4 + 2]);
+            LinearPath::CopyTexels(row, row, width, true);
     }
 }
 

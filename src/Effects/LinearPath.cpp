@@ -141,7 +141,8 @@ void LinearPath::CopyTexels(void* out, const void* rgba, std::size_t count, bool
 {
     if (!bgra)
     {
-        std::memcpy(out, rgba, count * 4);
+        if (out != rgba)
+            std::memcpy(out, rgba, count * 4);
         return;
     }
     auto* to = static_cast<std::uint8_t*>(out);
@@ -165,9 +166,11 @@ void LinearPath::CopyTexels(void* out, const void* rgba, std::size_t count, bool
 #endif
     for (; i < count; ++i)
     {
-        to[i * 4] = from[i * 4 + 2];
+        // Both read before either is written: the texels may be swapped in place.
+        const std::uint8_t red = from[i * 4], blue = from[i * 4 + 2];
+        to[i * 4] = blue;
         to[i * 4 + 1] = from[i * 4 + 1];
-        to[i * 4 + 2] = from[i * 4];
+        to[i * 4 + 2] = red;
         to[i * 4 + 3] = from[i * 4 + 3];
     }
 }

@@ -38,7 +38,8 @@ public:
     // the entry points are missing.
     static bool WriteRows(const sf::Texture& texture, unsigned int top, unsigned int width, unsigned int rows,
                           bool bgra, const void* texels);
-    // Copies `count` RGBA texels (as decoded) to `out`, blue first when `bgra`.
+    // Copies `count` RGBA texels (as decoded) to `out`, blue first when `bgra`; `out` may be
+    // `rgba` itself.
     static void CopyTexels(void* out, const void* rgba, std::size_t count, bool bgra);
     // `sprite`'s rectangle as two triangles in its own coordinates, with its texture
     // coordinates and colour: draw it with the sprite's transform and texture.

@@ -18,11 +18,17 @@ inline unsigned int Div255(unsigned int x)
 #if defined(__SSE2__)
 // Two texels as eight 16-bit lanes (red, green, blue, alpha each, or blue first):
 
+// x / 255 rounded, per lane, for lanes up to 255 x 255 (a blend's sum of two products).
+inline __m128i Div255Lanes(__m128i x)
+{
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
 // a x b / 255 rounded, per lane, for lanes up to 255.
 inline __m128i MulDiv255(__m128i a, __m128i b)
 {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return Div255Lanes(_mm_mullo_epi16(a, b));
 }
 
 // Each texel's alpha in all four of its lanes.
